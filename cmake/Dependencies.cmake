@@ -1,0 +1,23 @@
+# Every library comes from a Debian package; nothing is downloaded at build time.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(OpenGL REQUIRED)
+find_package(SQLite3 REQUIRED)
+find_package(CURL REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(glm REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
+pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
+
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+
+if(SNIPDROP_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(SNIPDROP_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,3 @@
+target_sources(utils PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/BezierCurve.cpp
+)
