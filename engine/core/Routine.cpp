@@ -1,0 +1,163 @@
+#include "engine/core/Routine.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+const Time& timeOf(Routine::Handle h) { return h.promise().scheduler->world().time(); }
+}  // namespace
+
+void WaitForSeconds::await_suspend(Routine::Handle h) const {
+  const Time& t = timeOf(h);
+  RoutineWait& w = h.promise().wait;
+  w.kind = RoutineWait::Kind::GameTime;
+  w.until = t.time + seconds;
+  w.minFrame = t.frameCount + 1;
+  w.predicate = nullptr;
+}
+
+void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
+  const Time& t = timeOf(h);
+  RoutineWait& w = h.promise().wait;
+  w.kind = RoutineWait::Kind::RealTime;
+  w.until = t.realtimeSinceStartup + seconds;
+  w.minFrame = t.frameCount + 1;
+  w.predicate = nullptr;
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const {
+  RoutineWait& w = h.promise().wait;
+  w.kind = RoutineWait::Kind::NextFrame;
+  w.minFrame = timeOf(h).frameCount + 1;
+  w.predicate = nullptr;
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) const {
+  RoutineWait& w = h.promise().wait;
+  w.kind = RoutineWait::Kind::Until;
+  w.minFrame = timeOf(h).frameCount + 1;
+  w.predicate = predicate;
+}
+
+RoutineScheduler::RoutineScheduler(World& world) : world_(world) { entries_.reserve(256); }
+
+RoutineScheduler::~RoutineScheduler() {
+  for (Entry& e : entries_) {
+    if (e.handle) e.handle.destroy();
+  }
+}
+
+RoutineId RoutineScheduler::start(Behaviour& owner, Routine routine) {
+  Routine::Handle h = routine.release();
+  if (!h) return 0;
+  if (!owner.gameObject().activeInHierarchy()) {
+    Log::error("routine not started: object '" + owner.gameObject().name() + "' is inactive");
+    h.destroy();
+    return 0;
+  }
+  h.promise().scheduler = this;
+  RoutineId id = ++nextId_;
+  entries_.push_back(Entry{id, h, &owner, owner.handle(), false});
+  const size_t index = entries_.size() - 1;
+  resume(index);
+  const bool alive = !entries_[index].dead;
+  if (tickDepth_ == 0) compact();
+  return alive ? id : 0;
+}
+
+void RoutineScheduler::kill(Entry& e) {
+  if (e.dead) return;
+  e.dead = true;
+  if (e.id == running_) {
+    runningStopped_ = true;  // destroyed by resume() once it is back from the coroutine
+    return;
+  }
+  Routine::Handle h = std::exchange(e.handle, {});
+  if (h) h.destroy();
+}
+
+void RoutineScheduler::stop(RoutineId id) {
+  for (Entry& e : entries_) {
+    if (e.id == id) kill(e);
+  }
+}
+
+void RoutineScheduler::stopAll(const Behaviour& owner) {
+  for (Entry& e : entries_) {
+    if (e.owner == &owner) kill(e);
+  }
+}
+
+bool RoutineScheduler::ready(const RoutineWait& w) const {
+  const Time& t = world_.time();
+  if (t.frameCount < w.minFrame) return false;
+  // A small tolerance keeps sums of frame lengths (0.02 + 0.02 + ...) from missing their frame.
+  constexpr double kEps = 1e-7;
+  switch (w.kind) {
+    case RoutineWait::Kind::NextFrame: return true;
+    case RoutineWait::Kind::GameTime: return t.time + kEps >= w.until;
+    case RoutineWait::Kind::RealTime: return t.realtimeSinceStartup + kEps >= w.until;
+    case RoutineWait::Kind::Until: return !w.predicate || w.predicate();
+  }
+  return true;
+}
+
+void RoutineScheduler::resume(size_t index) {
+  Routine::Handle h = entries_[index].handle;
+  const RoutineId id = entries_[index].id;
+  const RoutineId outer = running_;
+  const bool outerStopped = runningStopped_;
+  running_ = id;
+  runningStopped_ = false;
+  h.resume();
+  const bool stopped = runningStopped_;
+  running_ = outer;
+  runningStopped_ = outerStopped;
+  // The vector may have grown while the routine ran; find the entry again by index (entries are
+  // only appended or marked dead while a tick or start is under way, never erased).
+  Entry& e = entries_[index];
+  if (stopped || h.done()) {
+    e.dead = true;
+    e.handle = {};
+    h.destroy();
+  }
+}
+
+void RoutineScheduler::tick() {
+  ++tickDepth_;
+  const size_t n = entries_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Entry& e = entries_[i];
+    if (e.dead) continue;
+    if (!Object::isAlive(e.ownerHandle)) {
+      kill(e);
+      continue;
+    }
+    if (!ready(e.handle.promise().wait)) continue;
+    resume(i);
+  }
+  --tickDepth_;
+  if (tickDepth_ == 0) compact();
+}
+
+void RoutineScheduler::compact() {
+  if (running_ != 0) return;
+  std::erase_if(entries_, [](const Entry& e) { return e.dead; });
+}
+
+size_t RoutineScheduler::activeCount() const {
+  size_t n = 0;
+  for (const Entry& e : entries_) n += e.dead ? 0 : 1;
+  return n;
+}
+
+size_t RoutineScheduler::countFor(const Behaviour& owner) const {
+  size_t n = 0;
+  for (const Entry& e : entries_) n += (!e.dead && e.owner == &owner) ? 1 : 0;
+  return n;
+}
+
+}  // namespace engine

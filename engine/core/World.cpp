@@ -1,0 +1,410 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+World::World() : routines_(*this), random_(std::random_device{}()) {
+  behaviours_.reserve(1024);
+  pendingStart_.reserve(256);
+  destroyQueue_.reserve(64);
+}
+
+World::~World() {
+  if (!shutDown_) {
+    std::vector<GameObject*> roots = roots_;
+    for (GameObject* r : roots) {
+      if (Object::isAlive(r->handle())) destroyNow(*r);
+    }
+  }
+  // Detached objects that were never attached are still owned by the table.
+  while (!objects_.empty()) {
+    GameObject* o = objects_.back().get();
+    while (o->parent_) o = o->parent_;
+    destroyNow(*o);
+  }
+}
+
+GameObject& World::createObject(std::string name, GameObject* parent) {
+  auto obj = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject& ref = *obj;
+  ref.ownerIndex_ = objects_.size();
+  objects_.push_back(std::move(obj));
+  if (parent) {
+    ref.attached_ = parent->attached_;
+    ref.parent_ = parent;
+    parent->children_.push_back(&ref);
+    ref.transform_.markDirty();
+  } else {
+    ref.attached_ = true;
+    roots_.push_back(&ref);
+  }
+  ref.activeInHierarchy_ = ref.attached_ && ref.activeSelf_ && ref.parentActive();
+  return ref;
+}
+
+GameObject& World::createDetached(std::string name) {
+  auto obj = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
+  GameObject& ref = *obj;
+  ref.ownerIndex_ = objects_.size();
+  objects_.push_back(std::move(obj));
+  return ref;
+}
+
+namespace {
+void collectSubtree(GameObject& o, std::vector<GameObject*>& all) {
+  all.push_back(&o);
+  for (GameObject* c : o.children()) collectSubtree(*c, all);
+}
+}  // namespace
+
+void World::attach(GameObject& object, GameObject* parent) {
+  if (object.attached_ || object.parent_) {
+    Log::error("attach: '" + object.name_ + "' is already part of a tree");
+    return;
+  }
+  std::vector<GameObject*> subtree;
+  collectSubtree(object, subtree);
+  for (GameObject* o : subtree) o->attached_ = true;
+  object.parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(&object);
+  } else {
+    roots_.push_back(&object);
+  }
+  object.transform_.markDirty();
+  std::vector<GameObject*> changed;
+  object.refreshActive(changed);
+  for (GameObject* o : changed) activateObject(*o);
+}
+
+void World::insertSystem(std::unique_ptr<System> s) {
+  auto it = std::upper_bound(systems_.begin(), systems_.end(), s->order(),
+                             [](int order, const std::unique_ptr<System>& x) { return order < x->order(); });
+  systems_.insert(it, std::move(s));
+}
+
+void World::wake(Component& c) {
+  if (c.awoken_) return;
+  c.awoken_ = true;
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    b->createdFrame_ = time_.frameCount;
+    b->inBehaviourList_ = true;
+    behaviours_.push_back(b);
+    pendingStart_.push_back(b);
+  }
+  c.awake();
+}
+
+void World::notifyEnable(Component& c) {
+  if (c.enableNotified_ || !c.enabled_ || !c.awoken_ || !c.owner_->activeInHierarchy_) return;
+  c.enableNotified_ = true;
+  c.onEnable();
+}
+
+void World::notifyDisable(Component& c) {
+  if (!c.enableNotified_) return;
+  c.enableNotified_ = false;
+  c.onDisable();
+}
+
+void World::componentAttached(Component& c) {
+  if (!c.owner_->activeInHierarchy_) return;
+  wake(c);
+  notifyEnable(c);
+}
+
+void World::activateObject(GameObject& object) {
+  // Hooks may add components, deactivate or destroy: re-check the object on every step.
+  const ObjectHandle h = object.handle();
+  for (size_t i = 0; i < object.components_.size(); ++i) {
+    if (!Object::isAlive(h) || !object.activeInHierarchy_) return;
+    Component& c = *object.components_[i];
+    if (c.destroyQueued_) continue;
+    wake(c);
+    if (Object::isAlive(h)) notifyEnable(c);
+  }
+}
+
+void World::deactivateObjects(const std::vector<GameObject*>& objects) {
+  for (GameObject* o : objects) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      notifyDisable(c);
+      if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.stopAll(*b);
+    }
+  }
+}
+
+void World::destroy(GameObject& object) {
+  if (object.destroyQueued_) return;
+  std::vector<GameObject*> subtree;
+  collectSubtree(object, subtree);
+  for (GameObject* o : subtree) o->destroyQueued_ = true;
+  destroyQueue_.push_back(object.handle());
+}
+
+void World::destroy(Component& component) {
+  if (component.destroyQueued_) return;
+  component.destroyQueued_ = true;
+  componentDestroyQueue_.push_back(component.handle());
+}
+
+void World::destroyImmediate(GameObject& object) { destroyNow(object); }
+
+void World::dontDestroyOnLoad(GameObject& object) {
+  if (object.parent_) object.setParent(nullptr, true);
+  object.persistent_ = true;
+}
+
+std::vector<GameObject*> World::rootObjects() const {
+  std::vector<GameObject*> out;
+  for (GameObject* r : roots_) {
+    if (!r->persistent_) out.push_back(r);
+  }
+  return out;
+}
+
+void World::clearScene() {
+  for (GameObject* r : rootObjects()) {
+    if (Object::isAlive(r->handle())) destroyNow(*r);
+  }
+}
+
+void World::removeRoot(GameObject& object) { std::erase(roots_, &object); }
+
+void World::destroyNow(GameObject& object) {
+  std::vector<GameObject*> subtree;
+  collectSubtree(object, subtree);
+  std::vector<ObjectHandle> handles;
+  handles.reserve(subtree.size());
+  for (GameObject* o : subtree) {
+    o->destroyQueued_ = true;
+    handles.push_back(o->handle());
+  }
+  // 1. disable (and stop routines), 2. destruction step; hooks may destroy other objects, which
+  // are queued; an object of this subtree destroyed immediately from a hook is skipped here.
+  for (size_t i = 0; i < subtree.size(); ++i) {
+    if (!Object::isAlive(handles[i])) continue;
+    GameObject* o = subtree[i];
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      Component& c = *o->components_[k];
+      notifyDisable(c);
+      if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.stopAll(*b);
+    }
+  }
+  for (size_t i = 0; i < subtree.size(); ++i) {
+    if (!Object::isAlive(handles[i])) continue;
+    GameObject* o = subtree[i];
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      Component& c = *o->components_[k];
+      if (c.awoken_) c.onDestroy();
+    }
+    o->activeInHierarchy_ = false;
+  }
+  if (!Object::isAlive(handles[0])) return;
+  // Unlink the root of the subtree, then delete children before parents.
+  if (object.parent_) {
+    std::erase(object.parent_->children_, &object);
+    object.parent_ = nullptr;
+  } else {
+    removeRoot(object);
+  }
+  for (size_t i = subtree.size(); i-- > 0;) {
+    if (!Object::isAlive(handles[i])) continue;
+    GameObject* o = subtree[i];
+    for (auto& c : o->components_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        routines_.stopAll(*b);
+        if (b->inBehaviourList_) {
+          std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+          auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+          if (it != behaviours_.end()) *it = nullptr;
+          behavioursDirty_ = true;
+        }
+      }
+    }
+    o->components_.clear();
+    o->children_.clear();
+    const size_t idx = o->ownerIndex_;
+    if (idx + 1 != objects_.size()) {
+      std::swap(objects_[idx], objects_.back());
+      objects_[idx]->ownerIndex_ = idx;
+    }
+    objects_.pop_back();  // deletes o
+  }
+}
+
+void World::destroyComponentNow(Component& c) {
+  GameObject& o = *c.owner_;
+  notifyDisable(c);
+  auto* b = dynamic_cast<Behaviour*>(&c);
+  if (b) routines_.stopAll(*b);
+  if (c.awoken_) c.onDestroy();
+  if (b && b->inBehaviourList_) {
+    std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
+    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
+    if (it != behaviours_.end()) *it = nullptr;
+    behavioursDirty_ = true;
+  }
+  auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](const auto& p) { return p.get() == &c; });
+  if (it != o.components_.end()) o.components_.erase(it);
+}
+
+void World::flushDestroyQueue() {
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<ObjectHandle> comps;
+    comps.swap(componentDestroyQueue_);
+    for (ObjectHandle h : comps) {
+      if (!Object::isAlive(h)) continue;
+      // The handle belongs to a component: find it through the object table.
+      for (auto& o : objects_) {
+        bool found = false;
+        for (auto& c : o->components_) {
+          if (c->handle() == h) {
+            destroyComponentNow(*c);
+            found = true;
+            break;
+          }
+        }
+        if (found) break;
+      }
+    }
+    std::vector<ObjectHandle> objs;
+    objs.swap(destroyQueue_);
+    for (ObjectHandle h : objs) {
+      if (!Object::isAlive(h)) continue;
+      for (auto& o : objects_) {
+        if (o->handle() == h) {
+          destroyNow(*o);
+          break;
+        }
+      }
+    }
+  }
+}
+
+void World::runStarts() {
+  const size_t n = pendingStart_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = pendingStart_[i];
+    if (!b || b->started_) {
+      pendingStart_[i] = nullptr;
+      continue;
+    }
+    if (b->createdFrame_ >= time_.frameCount || !b->isActiveAndEnabled()) continue;
+    b->started_ = true;
+    pendingStart_[i] = nullptr;
+    b->start();
+  }
+  std::erase(pendingStart_, static_cast<Behaviour*>(nullptr));
+}
+
+void World::compactBehaviours() {
+  if (!behavioursDirty_) return;
+  std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
+  behavioursDirty_ = false;
+}
+
+void World::runFrame(double realDt) {
+  if (realDt < 0) realDt = 0;
+  Time& t = time_;
+  t.frameCount += 1;
+  t.unscaledDeltaTime = static_cast<float>(realDt);
+  t.realtimeSinceStartup += realDt;
+  t.unscaledTime += realDt;
+  const double capped = std::min(realDt, static_cast<double>(t.maximumDeltaTime));
+  const double dt = capped * std::max(0.0f, t.timeScale);
+  t.deltaTime = static_cast<float>(dt);
+  t.time += dt;
+
+  // 1. platform events
+  for (auto& s : systems_) s->beginFrame(*this);
+
+  // 2. fixed steps
+  accumulator_ += dt;
+  const double fixedDt = t.fixedDeltaTime;
+  while (accumulator_ + 1e-9 >= fixedDt) {
+    accumulator_ -= fixedDt;
+    t.inFixedStep = true;
+    t.fixedTime += fixedDt;
+    const float frameDt = t.deltaTime;
+    t.deltaTime = t.fixedDeltaTime;
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b && b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
+    }
+    for (auto& s : systems_) s->fixedStep(*this, t.fixedDeltaTime);
+    t.deltaTime = frameDt;
+    t.inFixedStep = false;
+  }
+  if (accumulator_ < 0) accumulator_ = 0;
+
+  // 3. start, update
+  runStarts();
+  {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b && b->started_ && b->isActiveAndEnabled()) b->update();
+    }
+  }
+
+  // 4. routines, tweens
+  routines_.tick();
+  for (auto& s : systems_) s->frameStep(*this);
+
+  // 5. late update
+  {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Behaviour* b = behaviours_[i];
+      if (b && b->started_ && b->isActiveAndEnabled()) b->lateUpdate();
+    }
+  }
+  for (auto& s : systems_) s->lateFrame(*this);
+
+  // 6. destruction, rendering
+  flushDestroyQueue();
+  compactBehaviours();
+  for (auto& s : systems_) s->render(*this);
+}
+
+void World::collectComponents(std::vector<std::pair<Component*, ObjectHandle>>& out, bool activeOnly) const {
+  std::vector<GameObject*> all;
+  for (GameObject* r : roots_) collectSubtree(*r, all);
+  for (GameObject* o : all) {
+    if (activeOnly && !o->activeInHierarchy_) continue;
+    for (auto& c : o->components_) out.emplace_back(c.get(), c->handle());
+  }
+}
+
+void World::shutdown() {
+  if (shutDown_) return;
+  quitting_ = true;
+  // The quit notification reaches every live component first (inactive ones included), in tree
+  // order; a component destroyed by an earlier one's hook is skipped.
+  std::vector<std::pair<Component*, ObjectHandle>> comps;
+  collectComponents(comps, false);
+  for (auto& [c, h] : comps) {
+    if (Object::isAlive(h)) c->onApplicationQuit();
+  }
+  std::vector<GameObject*> roots = roots_;
+  for (GameObject* r : roots) {
+    if (Object::isAlive(r->handle())) destroyNow(*r);
+  }
+  shutDown_ = true;
+}
+
+void World::setApplicationPaused(bool paused) {
+  std::vector<std::pair<Component*, ObjectHandle>> comps;
+  collectComponents(comps, true);
+  for (auto& [c, h] : comps) {
+    if (Object::isAlive(h)) c->onApplicationPause(paused);
+  }
+}
+
+}  // namespace engine

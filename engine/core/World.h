@@ -1,0 +1,130 @@
+#pragma once
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/System.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+/// The scene and its frame loop. One thread; every hook runs inside runFrame or inside a call
+/// that the caller makes between frames (creation, destruction, quit, pause).
+///
+/// A frame, in order:
+///   1. systems' beginFrame (platform events, input);
+///   2. fixed steps while the accumulator holds one: behaviours' fixedUpdate, then systems'
+///      fixedStep (rope solver, physics step with its reports);
+///   3. start of behaviours created on an earlier frame, then update;
+///   4. routines, then systems' frameStep (tweens);
+///   5. lateUpdate, then systems' lateFrame;
+///   6. the destruction queue, then systems' render.
+class World {
+ public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// Creates an object under `parent` (nullptr: a root of the scene), at the parent's origin.
+  GameObject& createObject(std::string name = "GameObject", GameObject* parent = nullptr);
+  /// Creates an object outside the tree: its components do not wake until attach(). Used to build
+  /// copies of templates so that every field is set before the first awake.
+  GameObject& createDetached(std::string name);
+  /// Puts a detached object into the tree (its placement read relative to `parent`) and runs
+  /// awake/onEnable over its subtree in pre-order.
+  void attach(GameObject& object, GameObject* parent);
+
+  /// Destroys at the end of the frame (children with it): onDisable, then onDestroy.
+  void destroy(GameObject& object);
+  void destroy(Component& component);
+  /// Destroys now. Not from inside a hook of the object being destroyed.
+  void destroyImmediate(GameObject& object);
+  void dontDestroyOnLoad(GameObject& object);
+  /// Destroys every root that is not persistent (the scene), immediately.
+  void clearScene();
+
+  /// Roots of the active scene (objects not marked persistent), in order.
+  std::vector<GameObject*> rootObjects() const;
+  /// Every root, persistent ones included.
+  const std::vector<GameObject*>& allRoots() const { return roots_; }
+  size_t objectCount() const { return objects_.size(); }
+
+  /// Runs one frame of `realDt` seconds of real time (see the class comment).
+  void runFrame(double realDt);
+  /// Sends the quit notification to every live component, then destroys every object.
+  void shutdown();
+  bool isQuitting() const { return quitting_; }
+  /// Sends onApplicationPause(paused) to every live component of an active object.
+  void setApplicationPaused(bool paused);
+
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  RoutineScheduler& routines() { return routines_; }
+  std::mt19937& random() { return random_; }
+
+  template <class T, class... A>
+  T& addSystem(A&&... args) {
+    auto s = std::make_unique<T>(std::forward<A>(args)...);
+    T& ref = *s;
+    insertSystem(std::move(s));
+    return ref;
+  }
+  template <class T>
+  T* system() const {
+    for (const auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    }
+    return nullptr;
+  }
+
+  /// Every component of a given type on live objects, active in the hierarchy (or not).
+  template <class T>
+  std::vector<T*> findAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (GameObject* r : roots_) r->collectInChildren(out, includeInactive);
+    return out;
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  void insertSystem(std::unique_ptr<System> s);
+  void activateObject(GameObject& object);
+  void deactivateObjects(const std::vector<GameObject*>& objects);
+  void wake(Component& c);
+  void notifyEnable(Component& c);
+  void notifyDisable(Component& c);
+  void componentAttached(Component& c);
+  void collectComponents(std::vector<std::pair<Component*, ObjectHandle>>& out, bool activeOnly) const;
+  void flushDestroyQueue();
+  void destroyNow(GameObject& object);
+  void destroyComponentNow(Component& c);
+  void removeRoot(GameObject& object);
+  void runStarts();
+  void compactBehaviours();
+
+  std::vector<std::unique_ptr<GameObject>> objects_;
+  std::vector<GameObject*> roots_;
+  std::vector<Behaviour*> behaviours_;  ///< woken behaviours in wake order; nullptr = removed
+  std::vector<Behaviour*> pendingStart_;
+  std::vector<ObjectHandle> destroyQueue_;
+  std::vector<ObjectHandle> componentDestroyQueue_;
+  std::vector<std::unique_ptr<System>> systems_;
+  std::vector<GameObject*> scratch_;
+  Time time_;
+  RoutineScheduler routines_;
+  std::mt19937 random_;
+  double accumulator_ = 0.0;
+  bool quitting_ = false;
+  bool shutDown_ = false;
+  bool behavioursDirty_ = false;
+  int iterating_ = 0;
+};
+
+}  // namespace engine
