@@ -48,7 +48,7 @@ void GameObject::setActive(bool active) {
   refreshActive(changed);
   if (changed.empty()) return;
   if (active) {
-    for (GameObject* o : changed) world_->activateObject(*o);
+    world_->activateAll(changed);
   } else {
     world_->deactivateObjects(changed);
   }
@@ -100,7 +100,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   refreshActive(changed);
   if (changed.empty()) return;
   if (activeInHierarchy_) {
-    for (GameObject* o : changed) world_->activateObject(*o);
+    world_->activateAll(changed);
   } else {
     world_->deactivateObjects(changed);
   }

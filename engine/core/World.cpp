@@ -77,7 +77,17 @@ void World::attach(GameObject& object, GameObject* parent) {
   object.transform_.markDirty();
   std::vector<GameObject*> changed;
   object.refreshActive(changed);
-  for (GameObject* o : changed) activateObject(*o);
+  activateAll(changed);
+}
+
+void World::activateAll(const std::vector<GameObject*>& objects) {
+  // A hook may destroy objects of the list (immediately): hold handles, not pointers.
+  std::vector<ObjectHandle> handles;
+  handles.reserve(objects.size());
+  for (GameObject* o : objects) handles.push_back(o->handle());
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (Object::isAlive(handles[i])) activateObject(*objects[i]);
+  }
 }
 
 void World::insertSystem(std::unique_ptr<System> s) {
@@ -129,9 +139,14 @@ void World::activateObject(GameObject& object) {
 }
 
 void World::deactivateObjects(const std::vector<GameObject*>& objects) {
-  for (GameObject* o : objects) {
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component& c = *o->components_[i];
+  std::vector<ObjectHandle> handles;
+  handles.reserve(objects.size());
+  for (GameObject* o : objects) handles.push_back(o->handle());
+  for (size_t i = 0; i < objects.size(); ++i) {
+    if (!Object::isAlive(handles[i])) continue;
+    GameObject* o = objects[i];
+    for (size_t k = 0; k < o->components_.size(); ++k) {
+      Component& c = *o->components_[k];
       notifyDisable(c);
       if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.stopAll(*b);
     }

@@ -3,9 +3,12 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
@@ -82,6 +85,18 @@ class World {
     return nullptr;
   }
 
+  /// Process-wide services that components reach through their world (the persistent store, the
+  /// resource folder, the keyboard, ...). The world does not own them; tests provide their own.
+  template <class T>
+  void provide(T* service) {
+    services_[std::type_index(typeid(T))] = service;
+  }
+  template <class T>
+  T* service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+
   /// Every component of a given type on live objects, active in the hierarchy (or not).
   template <class T>
   std::vector<T*> findAll(bool includeInactive = false) const {
@@ -96,6 +111,7 @@ class World {
 
   void insertSystem(std::unique_ptr<System> s);
   void activateObject(GameObject& object);
+  void activateAll(const std::vector<GameObject*>& objects);
   void deactivateObjects(const std::vector<GameObject*>& objects);
   void wake(Component& c);
   void notifyEnable(Component& c);
@@ -116,7 +132,7 @@ class World {
   std::vector<ObjectHandle> destroyQueue_;
   std::vector<ObjectHandle> componentDestroyQueue_;
   std::vector<std::unique_ptr<System>> systems_;
-  std::vector<GameObject*> scratch_;
+  std::unordered_map<std::type_index, void*> services_;
   Time time_;
   RoutineScheduler routines_;
   std::mt19937 random_;
