@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// The command line of the `snipdrop` executable.
+struct Options {
+  bool help = false;
+  bool headless = false;
+  std::optional<long> frames;     ///< stop after this many frames
+  std::optional<double> seconds;  ///< stop after this much game-loop time
+  double fps = 60.0;              ///< frame rate of a headless run
+  std::string dataDir;            ///< empty: $XDG_DATA_HOME/snipdrop or ~/.local/share/snipdrop
+  std::string assetsDir;          ///< empty: the assets folder found next to the executable or in the source tree
+  std::string logFile;
+  bool printPrefs = false;
+  std::optional<std::pair<int, int>> window;  ///< --window WxH
+  std::string screenshot;
+  long screenshotFrame = 60;
+  bool autoplay = false;
+  std::optional<int> level;
+  std::string inputScript;
+  std::string scene = "Scenes/Main";
+};
+
+struct ParseResult {
+  Options options;
+  std::string error;  ///< one line naming the bad option; empty when the line parsed
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+std::string usage();
+/// The data folder to use when --data-dir is not given.
+std::string defaultDataDir();
+
+}  // namespace app
