@@ -1,0 +1,62 @@
+#include "engine/input/Path.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+glm::vec3 Path::worldPoint(size_t i) const { return transform().transformPoint(points.at(i)); }
+
+namespace {
+
+// Closest point on segment [a, b] to the line o + t d (d normalised); returns the distance.
+float closestOnSegmentToLine(const glm::vec3& a, const glm::vec3& b, const glm::vec3& o, const glm::vec3& d,
+                             glm::vec3& onSegment) {
+  const glm::vec3 u = b - a;
+  const glm::vec3 w = a - o;
+  const float uu = glm::dot(u, u);
+  const float ud = glm::dot(u, d);
+  const float uw = glm::dot(u, w);
+  const float dw = glm::dot(d, w);
+  const float denom = uu - ud * ud;  // |u|^2 |d|^2 - (u.d)^2 with |d| = 1
+  float s = 0.0f;
+  if (uu > 1e-12f) {
+    s = denom > 1e-9f * uu ? (ud * dw - uw) / denom : 0.0f;  // parallel: any point; take a
+    s = std::clamp(s, 0.0f, 1.0f);
+  }
+  onSegment = a + u * s;
+  const glm::vec3 rel = onSegment - o;
+  const glm::vec3 perp = rel - d * glm::dot(rel, d);
+  return glm::length(perp);
+}
+
+}  // namespace
+
+bool nearestPointOnPolylineToRay(const std::vector<glm::vec3>& pts, const glm::vec3& origin, const glm::vec3& direction,
+                                 glm::vec3& out) {
+  if (pts.empty()) return false;
+  const float len = glm::length(direction);
+  if (len < 1e-12f) return false;
+  const glm::vec3 d = direction / len;
+  if (pts.size() == 1) {
+    out = pts[0];
+    return true;
+  }
+  float best = std::numeric_limits<float>::max();
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    glm::vec3 p;
+    const float dist = closestOnSegmentToLine(pts[i], pts[i + 1], origin, d, p);
+    if (dist < best - 1e-6f) {
+      best = dist;
+      out = p;
+    }
+  }
+  return true;
+}
+
+}  // namespace engine

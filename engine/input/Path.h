@@ -1,0 +1,28 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+/// An ordered, editable list of points in the local space of its object: a track that a drag
+/// follows and a line draws. Readers take the points as they are at each use, so edits made at
+/// run time take effect at once.
+class Path final : public Component {
+ public:
+  std::vector<glm::vec3> points;
+
+  size_t count() const { return points.size(); }
+  glm::vec3 worldPoint(size_t i) const;
+};
+
+/// The point of the polyline `pts` (world space) nearest to the line through `origin` along
+/// `direction` (a ray from the camera), segment by segment and clamped at the ends. Returns
+/// false for an empty polyline.
+bool nearestPointOnPolylineToRay(const std::vector<glm::vec3>& pts, const glm::vec3& origin, const glm::vec3& direction,
+                                 glm::vec3& out);
+
+}  // namespace engine
