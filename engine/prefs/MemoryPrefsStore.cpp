@@ -1,0 +1,26 @@
+#include "engine/prefs/MemoryPrefsStore.h"
+
+namespace engine {
+
+bool MemoryPrefsStore::deleteKey(std::string_view key) {
+  prefs_map::erase(values_, key);
+  return true;
+}
+
+bool MemoryPrefsStore::deleteAll() {
+  values_.clear();
+  return true;
+}
+
+std::vector<PrefsEntry> MemoryPrefsStore::entries() const { return prefs_map::entries(values_); }
+
+const PrefsValue* MemoryPrefsStore::find(std::string_view key) const {
+  return prefs_map::find(values_, key);
+}
+
+bool MemoryPrefsStore::put(std::string_view key, PrefsValue value) {
+  prefs_map::put(values_, key, std::move(value));
+  return true;
+}
+
+}  // namespace engine

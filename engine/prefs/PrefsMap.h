@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/prefs/PrefsValue.h"
+
+namespace engine {
+
+/// Key -> value, ordered by key so listings are stable; std::less<> allows lookup by string_view.
+using PrefsMap = std::map<std::string, PrefsValue, std::less<>>;
+
+/// Operations on a PrefsMap shared by the stores that keep their values in one.
+namespace prefs_map {
+/// The value of `key`, or null.
+const PrefsValue* find(const PrefsMap& map, std::string_view key);
+/// Inserts or replaces the value of `key`.
+void put(PrefsMap& map, std::string_view key, PrefsValue value);
+/// Removes `key` if present.
+void erase(PrefsMap& map, std::string_view key);
+/// Every value with its key, in key order.
+std::vector<PrefsEntry> entries(const PrefsMap& map);
+}  // namespace prefs_map
+
+}  // namespace engine

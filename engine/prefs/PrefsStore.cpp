@@ -1,0 +1,23 @@
+#include "engine/prefs/PrefsStore.h"
+
+namespace engine {
+
+int PrefsStore::getInt(std::string_view key, int def) const {
+  const PrefsValue* value = find(key);
+  const int* v = value ? std::get_if<int>(value) : nullptr;
+  return v ? *v : def;
+}
+
+float PrefsStore::getFloat(std::string_view key, float def) const {
+  const PrefsValue* value = find(key);
+  const float* v = value ? std::get_if<float>(value) : nullptr;
+  return v ? *v : def;
+}
+
+std::string PrefsStore::getString(std::string_view key, std::string_view def) const {
+  const PrefsValue* value = find(key);
+  const std::string* v = value ? std::get_if<std::string>(value) : nullptr;
+  return v ? *v : std::string(def);
+}
+
+}  // namespace engine

@@ -1,0 +1,421 @@
+#include "engine/prefs/SqlitePrefsStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/PrivateFiles.h"
+
+namespace engine {
+
+namespace {
+
+// Marks a database as this store's ("SNPD"), so a foreign SQLite file is told apart from ours.
+constexpr int kApplicationId = 0x534E5044;
+constexpr int kSchemaVersion = 1;
+
+std::string createSchemaSql() {
+  return "BEGIN IMMEDIATE;"
+         "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID;"
+         "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
+         "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";"
+         "COMMIT;";
+}
+
+// The value column has no declared type, so SQLite keeps each value with the storage class it was
+// bound with: INTEGER for ints, REAL for floats (NULL for NaN, which SQLite cannot hold), TEXT.
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, kind, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM prefs";
+constexpr const char* kSelectAll = "SELECT key, kind, value FROM prefs";
+
+// A key is outside input: log lines show at most a short, printable form of it.
+std::string printable(std::string_view key) {
+  constexpr size_t kMaxShown = 64;
+  std::string out = "'";
+  for (size_t i = 0; i < key.size() && i < kMaxShown; ++i) {
+    const auto c = static_cast<unsigned char>(key[i]);
+    if (c >= 0x20 && c < 0x7f) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02x", c);
+      out += hex;
+    }
+  }
+  if (key.size() > kMaxShown) out += "...";
+  return out + "'";
+}
+
+// Binds bytes, never NULL: an empty string_view may carry a null data pointer, which SQLite would
+// store as NULL. SQLITE_STATIC is safe because every statement is stepped and its bindings cleared
+// before the caller's buffer can go away.
+int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  if (text.size() > static_cast<size_t>(INT_MAX)) return SQLITE_TOOBIG;
+  return sqlite3_bind_text(statement, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
+                           SQLITE_STATIC);
+}
+
+int bindValue(sqlite3_stmt* statement, const PrefsValue& value) {
+  int rc = sqlite3_bind_int(statement, 2, static_cast<int>(kindOf(value)));
+  if (rc != SQLITE_OK) return rc;
+  if (const int* i = std::get_if<int>(&value)) return sqlite3_bind_int(statement, 3, *i);
+  if (const float* f = std::get_if<float>(&value)) {
+    return std::isnan(*f) ? sqlite3_bind_null(statement, 3) : sqlite3_bind_double(statement, 3, *f);
+  }
+  return bindText(statement, 3, std::get<std::string>(value));
+}
+
+// Reads the value column of a row of the given kind; false when the row does not hold that kind
+// (a file edited by hand).
+bool readValue(sqlite3_stmt* statement, sqlite3_int64 kind, PrefsValue& out) {
+  const int type = sqlite3_column_type(statement, 2);
+  switch (kind) {
+    case static_cast<sqlite3_int64>(PrefsKind::Int): {
+      if (type != SQLITE_INTEGER) return false;
+      const sqlite3_int64 v = sqlite3_column_int64(statement, 2);
+      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+      out = static_cast<int>(v);
+      return true;
+    }
+    case static_cast<sqlite3_int64>(PrefsKind::Float):
+      if (type == SQLITE_NULL) {
+        out = std::numeric_limits<float>::quiet_NaN();
+        return true;
+      }
+      if (type != SQLITE_FLOAT) return false;
+      out = static_cast<float>(sqlite3_column_double(statement, 2));
+      return true;
+    case static_cast<sqlite3_int64>(PrefsKind::String): {
+      if (type != SQLITE_TEXT) return false;
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
+      out = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, 2)));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+// Runs a one-row query; SQLITE_OK with the first column in `out`, or the error code.
+int queryInt(sqlite3* db, const char* sql, sqlite3_int64& out) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    out = sqlite3_column_int64(statement, 0);
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(statement);
+  return rc;
+}
+
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+  sqlite3_stmt* statement = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+  if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    out = text ? text : "";
+    rc = SQLITE_OK;
+  }
+  sqlite3_finalize(statement);
+  return rc;
+}
+
+// "" when the file is empty (a store not yet written) or starts with the SQLite header.
+std::string headerProblem(const std::string& path) {
+  static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its NUL
+  char header[sizeof kMagic] = {};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return private_files::errnoText(errno);
+  const ssize_t n = ::read(fd, header, sizeof header);
+  ::close(fd);
+  if (n == 0) return {};
+  if (n != static_cast<ssize_t>(sizeof header) || std::memcmp(header, kMagic, sizeof kMagic) != 0) {
+    return "not an SQLite database";
+  }
+  return {};
+}
+
+std::string timestamp(std::chrono::system_clock::time_point now) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(now);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+// Damaged: the file is there but is not a usable store; it is moved aside and replaced.
+// Unavailable: the store cannot be used now (folder not writable, locked, I/O error); the file is
+// left alone, since it may be perfectly good.
+enum class OpenStatus { Ok, Damaged, Unavailable };
+
+bool isDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+}  // namespace
+
+struct SqlitePrefsStore::OpenResult {
+  OpenStatus status = OpenStatus::Ok;
+  std::string reason;
+};
+
+SqlitePrefsStore::SqlitePrefsStore(std::string dataDir, SqlitePrefsOptions options)
+    : options_(std::move(options)) {
+  while (dataDir.size() > 1 && dataDir.back() == '/') dataDir.pop_back();
+  path_ = (dataDir == "/" ? std::string() : dataDir) + "/" + kFileName;
+  if (!options_.clock) options_.clock = [] { return std::chrono::system_clock::now(); };
+
+  if (std::string error = private_files::makeFolders(dataDir); !error.empty()) {
+    Log::error("prefs: cannot create the data folder (" + error + "); values of this session stay in memory");
+    return;
+  }
+  OpenResult result = openDatabase();
+  if (result.status == OpenStatus::Damaged) {
+    closeDatabase();
+    std::string moveError;
+    const std::string aside = moveAside(moveError);
+    if (aside.empty()) {
+      Log::error("prefs: " + path_ + " is unusable (" + result.reason + ") and cannot be moved aside (" +
+                 moveError + "); values of this session stay in memory");
+      return;
+    }
+    Log::error("prefs: " + path_ + " is unusable (" + result.reason + "); moved it to " + aside +
+               " and started a fresh store");
+    result = openDatabase();
+  }
+  if (result.status != OpenStatus::Ok) {
+    closeDatabase();
+    Log::error("prefs: cannot open " + path_ + " (" + result.reason + "); values of this session stay in memory");
+    return;
+  }
+  Log::info("prefs: opened " + path_ + " (" + std::to_string(values_.size()) + " values)");
+}
+
+SqlitePrefsStore::~SqlitePrefsStore() { closeDatabase(); }
+
+SqlitePrefsStore::OpenResult SqlitePrefsStore::openDatabase() {
+  std::string reason;
+  switch (private_files::ensureFile(path_, reason)) {
+    case private_files::FileState::Ready: break;
+    case private_files::FileState::Unreadable: return {OpenStatus::Damaged, reason};
+    case private_files::FileState::Unavailable: return {OpenStatus::Unavailable, reason};
+  }
+  // Decided before SQLite sees the file: given garbage, SQLite may already reset the -wal that
+  // belongs to it, and that log should be moved aside intact.
+  if (reason = headerProblem(path_); !reason.empty()) return {OpenStatus::Damaged, reason};
+  // SQLite gives new -wal/-shm files the database's mode; older ones are tightened here.
+  private_files::restrictIfPresent(path_ + "-wal");
+  private_files::restrictIfPresent(path_ + "-shm");
+
+  // No SQLITE_OPEN_CREATE: the file was just made with mode 0600; if it vanished, that is an error.
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    return {OpenStatus::Unavailable, lastError()};
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+
+  // Only reads until the file is known to be ours: a foreign database is moved aside unchanged.
+  bool fresh = false;
+  if (OpenResult checked = checkSchema(fresh); checked.status != OpenStatus::Ok) return checked;
+
+  // Durability: in WAL mode a commit appends its frames to the -wal file with write() before
+  // sqlite3_step returns. The kernel owns those bytes from then on, so killing the process cannot
+  // lose them, and the next open replays the log. synchronous=NORMAL only skips the fsync per
+  // commit, which matters for a power cut, not for a crash; save() checkpoints with fsync for that.
+  std::string journalMode;
+  int rc = queryText(db_, "PRAGMA journal_mode=WAL", journalMode);
+  if (rc != SQLITE_OK) return failure(rc);
+  if (journalMode != "wal") {
+    Log::warning("prefs: " + path_ + " cannot use WAL mode (journal mode '" + journalMode +
+                 "'); each write is still its own transaction");
+  }
+  rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failure(rc);
+
+  if (fresh) {
+    rc = sqlite3_exec(db_, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      const OpenResult result = failure(rc);
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return result;
+    }
+  }
+  return loadValues();
+}
+
+SqlitePrefsStore::OpenResult SqlitePrefsStore::checkSchema(bool& fresh) {
+  sqlite3_int64 applicationId = 0;
+  sqlite3_int64 version = 0;
+  sqlite3_int64 objects = 0;
+  int rc = queryInt(db_, "PRAGMA application_id", applicationId);
+  if (rc == SQLITE_OK) rc = queryInt(db_, "PRAGMA user_version", version);
+  if (rc == SQLITE_OK) rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", objects);
+  if (rc != SQLITE_OK) return failure(rc);
+
+  fresh = objects == 0 && applicationId == 0 && version == 0;
+  if (fresh) return {};
+  if (applicationId != kApplicationId) {
+    return {OpenStatus::Damaged, "not a prefs database (application_id " + std::to_string(applicationId) + ")"};
+  }
+  if (version != kSchemaVersion) {
+    return {OpenStatus::Damaged, "schema version " + std::to_string(version) + ", expected " +
+                                     std::to_string(kSchemaVersion)};
+  }
+  // Reads every page, so a truncated or overwritten file is caught now rather than by a later
+  // write. The store is small; this costs well under a millisecond.
+  std::string verdict;
+  rc = queryText(db_, "PRAGMA quick_check(1)", verdict);
+  if (rc != SQLITE_OK) return failure(rc);
+  if (verdict != "ok") return {OpenStatus::Damaged, "integrity check: " + verdict};
+  return {};
+}
+
+SqlitePrefsStore::OpenResult SqlitePrefsStore::loadValues() {
+  const auto prepare = [this](const char* sql, sqlite3_stmt** statement, unsigned flags) {
+    return sqlite3_prepare_v3(db_, sql, -1, flags, statement, nullptr);
+  };
+  sqlite3_stmt* select = nullptr;
+  int rc = prepare(kUpsert, &upsert_, SQLITE_PREPARE_PERSISTENT);
+  if (rc == SQLITE_OK) rc = prepare(kDelete, &delete_, SQLITE_PREPARE_PERSISTENT);
+  if (rc == SQLITE_OK) rc = prepare(kDeleteAll, &deleteAll_, SQLITE_PREPARE_PERSISTENT);
+  if (rc == SQLITE_OK) rc = prepare(kSelectAll, &select, 0);
+  if (rc != SQLITE_OK) {
+    // Our application id but statements that do not compile: the table is not the one we made.
+    OpenResult result = failure(rc);
+    if ((rc & 0xff) == SQLITE_ERROR) result.status = OpenStatus::Damaged;
+    return result;
+  }
+
+  size_t skipped = 0;
+  std::string firstSkipped;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    const std::string_view keyView(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+    PrefsValue value;
+    if (readValue(select, sqlite3_column_int64(select, 1), value)) {
+      prefs_map::put(values_, keyView, std::move(value));
+    } else if (skipped++ == 0) {
+      firstSkipped = printable(keyView);
+    }
+  }
+  OpenResult result;
+  if (rc != SQLITE_DONE) {
+    result = failure(rc);
+    values_.clear();
+  }
+  sqlite3_finalize(select);
+  if (result.status == OpenStatus::Ok && skipped > 0) {
+    Log::warning("prefs: " + path_ + ": ignored " + std::to_string(skipped) +
+                 " rows whose value does not match their kind (first key " + firstSkipped + ")");
+  }
+  return result;
+}
+
+void SqlitePrefsStore::closeDatabase() {
+  for (sqlite3_stmt** statement : {&upsert_, &delete_, &deleteAll_}) {
+    sqlite3_finalize(*statement);
+    *statement = nullptr;
+  }
+  // The last connection to close checkpoints the log into the database file and removes it.
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+  values_.clear();
+}
+
+std::string SqlitePrefsStore::moveAside(std::string& reason) {
+  const std::string stem = path_ + ".corrupt-" + timestamp(options_.clock());
+  std::string aside = stem;
+  for (int n = 2; private_files::exists(aside) || private_files::exists(aside + "-wal") ||
+                  private_files::exists(aside + "-journal");
+       ++n) {
+    aside = stem + "-" + std::to_string(n);
+  }
+  // The log and a rollback journal go first: left behind, they would be replayed into the fresh
+  // database. Renamed under the new name they stay readable together with it.
+  for (const char* suffix : {"-wal", "-journal"}) {
+    const std::string from = path_ + suffix;
+    if (!private_files::exists(from)) continue;
+    if (std::rename(from.c_str(), (aside + suffix).c_str()) != 0 && ::unlink(from.c_str()) != 0) {
+      reason = from + ": " + private_files::errnoText(errno);
+      return {};
+    }
+  }
+  // The shared-memory index is rebuilt from the log; it holds nothing worth keeping.
+  ::unlink((path_ + "-shm").c_str());
+  if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+    reason = private_files::errnoText(errno);
+    return {};
+  }
+  return aside;
+}
+
+SqlitePrefsStore::OpenResult SqlitePrefsStore::failure(int rc) const {
+  return {isDamage(rc) ? OpenStatus::Damaged : OpenStatus::Unavailable, rc == SQLITE_OK ? "" : lastError()};
+}
+
+bool SqlitePrefsStore::execute(sqlite3_stmt* statement, int bindResult, std::string_view action,
+                               const std::string_view* key) {
+  // Autocommit: the statement is its own transaction, committed when step returns DONE.
+  const int rc = bindResult == SQLITE_OK ? sqlite3_step(statement) : bindResult;
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (rc == SQLITE_DONE) return true;
+  const std::string what = key ? std::string(action) + " " + printable(*key) : std::string(action);
+  const std::string cause = bindResult == SQLITE_OK ? lastError() : sqlite3_errstr(bindResult);
+  Log::error("prefs: cannot " + what + " in " + path_ + ": " + cause + "; the change stays in memory for this session");
+  return false;
+}
+
+std::string SqlitePrefsStore::lastError() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
+
+const PrefsValue* SqlitePrefsStore::find(std::string_view key) const { return prefs_map::find(values_, key); }
+
+bool SqlitePrefsStore::put(std::string_view key, PrefsValue value) {
+  bool stored = false;
+  if (db_) {
+    int rc = bindText(upsert_, 1, key);
+    if (rc == SQLITE_OK) rc = bindValue(upsert_, value);
+    stored = execute(upsert_, rc, "store", &key);
+  }
+  prefs_map::put(values_, key, std::move(value));
+  return stored;
+}
+
+bool SqlitePrefsStore::deleteKey(std::string_view key) {
+  const bool stored = db_ && execute(delete_, bindText(delete_, 1, key), "delete", &key);
+  prefs_map::erase(values_, key);
+  return stored;
+}
+
+bool SqlitePrefsStore::deleteAll() {
+  const bool stored = db_ && execute(deleteAll_, SQLITE_OK, "delete all values", nullptr);
+  values_.clear();
+  return stored;
+}
+
+bool SqlitePrefsStore::save() {
+  if (!db_) return false;
+  // PASSIVE never waits for readers; whatever it cannot copy now stays safely in the log.
+  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  Log::error("prefs: cannot checkpoint " + path_ + ": " + lastError());
+  return false;
+}
+
+std::vector<PrefsEntry> SqlitePrefsStore::entries() const { return prefs_map::entries(values_); }
+
+}  // namespace engine
