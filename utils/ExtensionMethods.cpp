@@ -1,5 +1,6 @@
 #include "utils/ExtensionMethods.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <chrono>

@@ -12,6 +12,7 @@ struct PgVectorExtensions {
   /// (x, y, z) -> (x, 0, z).
   static glm::vec3 ToFlattened(const glm::vec3& v) { return {v.x, 0.0f, v.z}; }
 
+  /// A copy of `v` with one component replaced.
   static glm::vec3 SetX(glm::vec3 v, float value) { return v.x = value, v; }
   static glm::vec3 SetY(glm::vec3 v, float value) { return v.y = value, v; }
   static glm::vec3 SetZ(glm::vec3 v, float value) { return v.z = value, v; }

@@ -1,0 +1,21 @@
+#pragma once
+
+namespace engine {
+
+/// SIGINT and SIGTERM as a quit request the frame loop polls, so a terminal Ctrl-C or a service
+/// manager's stop runs the normal quit path (quit notifications, store flush) instead of killing
+/// the process. The handler only sets a flag, which is all a signal handler may safely do.
+class QuitSignals {
+ public:
+  /// Installs the handlers (idempotent). False and one log line when sigaction fails.
+  static bool install();
+  /// Puts back the handlers that were there before install().
+  static void uninstall();
+  /// True once a quit signal has arrived since the last clear().
+  static bool requested();
+  /// The signal number that arrived last, 0 when none.
+  static int lastSignal();
+  static void clear();
+};
+
+}  // namespace engine
