@@ -1,0 +1,186 @@
+#include "engine/audio/AudioSource.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioVoice.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+AudioSource::AudioSource() = default;
+AudioSource::~AudioSource() = default;
+
+AudioVoice* AudioSource::voice() {
+  if (voice_) return voice_.get();
+  if (!awoken()) return nullptr;
+  system_ = AudioSystem::of(world());
+  AudioDevice* device = system_ ? &system_->device() : nullptr;
+  if (!device) {
+    Log::warning("AudioSource on '" + gameObject().name() + "': the world has no AudioSystem; playing silently");
+    World* w = &world();
+    ownDevice_ = std::make_unique<AudioDevice>(
+        AudioDevice::open({.mode = AudioMode::None, .clock = [w] { return w->time().realtimeSinceStartup; }}));
+    device = ownDevice_.get();
+  }
+  voice_ = std::make_unique<AudioVoice>(*device);
+  applyAll(*voice_);
+  return voice_.get();
+}
+
+void AudioSource::applyAll(AudioVoice& v) {
+  v.setClip(clip_);
+  v.setVolume(mute_ ? 0.f : volume_);
+  v.setPitch(pitch_);
+  v.setLoop(loop_);
+  v.setRolloff(spatial_.rolloff);
+  v.setCustomRolloff(spatial_.curve.keys());
+  v.setDistances(spatial_.minDistance, spatial_.maxDistance);
+  v.setSpatialBlend(spatial_.blend);
+  followedVersion_ = 0;
+  followTransform();
+}
+
+bool AudioSource::canPlay(const char* what) const {
+  if (isActiveAndEnabled()) return true;
+  Log::warning(std::string("AudioSource on '") + gameObject().name() + "': " + what +
+               " on a disabled or inactive source does nothing");
+  return false;
+}
+
+void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
+  clip_ = std::move(clip);
+  if (voice_) voice_->setClip(clip_);
+}
+
+void AudioSource::setVolume(float volume) {
+  if (!std::isfinite(volume)) {
+    Log::warning("AudioSource on '" + gameObject().name() + "': volume must be a finite number; ignored");
+    return;
+  }
+  volume_ = std::clamp(volume, 0.f, 1.f);
+  if (voice_) voice_->setVolume(mute_ ? 0.f : volume_);
+}
+
+void AudioSource::setPitch(float pitch) {
+  if (!std::isfinite(pitch)) {
+    Log::warning("AudioSource on '" + gameObject().name() + "': pitch must be a finite number; ignored");
+    return;
+  }
+  pitch_ = std::clamp(pitch, AudioVoice::kMinPitch, AudioVoice::kMaxPitch);
+  if (voice_) voice_->setPitch(pitch_);
+}
+
+void AudioSource::setLoop(bool loop) {
+  loop_ = loop;
+  if (voice_) voice_->setLoop(loop);
+}
+
+void AudioSource::setMute(bool mute) {
+  mute_ = mute;
+  if (voice_) voice_->setVolume(mute_ ? 0.f : volume_);
+}
+
+void AudioSource::setSpatialBlend(float blend) {
+  if (!std::isfinite(blend)) {
+    Log::warning("AudioSource on '" + gameObject().name() + "': spatial blend must be a finite number; ignored");
+    return;
+  }
+  spatial_.blend = std::clamp(blend, 0.f, 1.f);
+  if (voice_) {
+    voice_->setSpatialBlend(spatial_.blend);
+    followedVersion_ = 0;  // a source turning 3D must pick up where its object is
+    followTransform();
+  }
+}
+
+void AudioSource::setMinDistance(float distance) {
+  if (!std::isfinite(distance) || distance < 0.f || distance >= spatial_.maxDistance) {
+    Log::warning("AudioSource on '" + gameObject().name() + "': min distance " + std::to_string(distance) +
+                 " must be at least 0 and below the max distance " + std::to_string(spatial_.maxDistance) +
+                 "; ignored");
+    return;
+  }
+  spatial_.minDistance = distance;
+  if (voice_) voice_->setDistances(spatial_.minDistance, spatial_.maxDistance);
+}
+
+void AudioSource::setMaxDistance(float distance) {
+  if (!std::isfinite(distance) || distance <= spatial_.minDistance) {
+    Log::warning("AudioSource on '" + gameObject().name() + "': max distance " + std::to_string(distance) +
+                 " must be above the min distance " + std::to_string(spatial_.minDistance) + "; ignored");
+    return;
+  }
+  spatial_.maxDistance = distance;
+  if (voice_) voice_->setDistances(spatial_.minDistance, spatial_.maxDistance);
+}
+
+void AudioSource::setRolloff(AudioRolloff rolloff) {
+  spatial_.rolloff = rolloff;
+  if (voice_) voice_->setRolloff(rolloff);
+}
+
+bool AudioSource::setCustomRolloff(std::span<const RolloffKey> keys) {
+  if (!spatial_.curve.set(keys)) return false;
+  if (voice_) voice_->setCustomRolloff(keys);
+  return true;
+}
+
+void AudioSource::play() {
+  if (!canPlay("play()")) return;
+  if (AudioVoice* v = voice()) v->play();
+}
+
+void AudioSource::playOneShot(std::shared_ptr<AudioClip> clip, float volumeScale) {
+  if (!canPlay("playOneShot()")) return;
+  if (AudioVoice* v = voice()) v->playOneShot(clip, volumeScale);
+}
+
+void AudioSource::pause() {
+  if (voice_) voice_->pause();
+}
+
+void AudioSource::unPause() {
+  if (voice_ && isActiveAndEnabled()) voice_->resume();
+}
+
+void AudioSource::stop() {
+  if (voice_) voice_->stop();
+}
+
+bool AudioSource::isPlaying() const { return voice_ && voice_->isPlaying(); }
+
+double AudioSource::time() const { return voice_ ? voice_->time() : 0.0; }
+
+void AudioSource::followTransform() {
+  if (!voice_ || spatial_.blend <= 0.f) return;
+  const Transform& t = transform();
+  const std::uint64_t version = t.version();
+  if (version == followedVersion_) return;
+  followedVersion_ = version;
+  voice_->setPosition(t.position());
+}
+
+void AudioSource::onEnable() {
+  AudioVoice* v = voice();
+  if (system_) system_->addSource(*this);
+  if (v && playOnAwake_ && clip_) v->play();
+}
+
+void AudioSource::onDisable() {
+  if (system_) system_->removeSource(*this);
+  if (voice_) voice_->stop();
+}
+
+void AudioSource::onDestroy() {
+  if (system_) system_->removeSource(*this);
+  voice_.reset();
+  ownDevice_.reset();
+}
+
+}  // namespace engine
