@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "engine/assets/AssetPath.h"
+#include "engine/assets/JsonText.h"
+
+namespace engine::test {
+namespace {
+
+TEST(AssetPathTest, NormalizesOrRefusesResourcePaths) {
+  struct Case {
+    const char* in;
+    const char* out;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {"Maps/Map0", "Maps/Map0"},
+      {"Maps//Map0", "Maps/Map0"},
+      {"./Maps/./Map0", "Maps/Map0"},
+      {"Maps/", "Maps"},
+      {"", ""},
+      {"Sounds/Effects/cut", "Sounds/Effects/cut"},
+      {"a..b/c", "a..b/c"},
+      {"..", nullptr},
+      {"../x", nullptr},
+      {"Maps/../../x", nullptr},
+      {"Maps/..", nullptr},
+      {"/etc/passwd", nullptr},
+      {"Maps\\..\\x", nullptr},
+  };
+  for (const Case& c : cases) {
+    const auto got = normalizeResourcePath(c.in);
+    if (c.out) {
+      ASSERT_TRUE(got.has_value()) << c.in;
+      EXPECT_EQ(*got, c.out) << c.in;
+    } else {
+      EXPECT_FALSE(got.has_value()) << c.in;
+    }
+  }
+  EXPECT_FALSE(normalizeResourcePath(std::string("a\0b", 3)).has_value());
+}
+
+TEST(AssetPathTest, InsideFolderComparesWholeComponents) {
+  EXPECT_TRUE(isInsideFolder("/a/assets", "/a/assets/Maps/Map0.json"));
+  EXPECT_TRUE(isInsideFolder("/a/assets", "/a/assets"));
+  EXPECT_FALSE(isInsideFolder("/a/assets", "/a/assets2/x.json")) << "a name prefix is not a parent";
+  EXPECT_FALSE(isInsideFolder("/a/assets", "/a/x.json"));
+  EXPECT_TRUE(isInsideFolder("/", "/etc"));
+}
+
+TEST(JsonTextTest, CapsNestingDepthAndReportsSyntaxErrorsWithAPosition) {
+  std::string error;
+  const std::string deep64 = std::string(64, '[') + std::string(64, ']');
+  EXPECT_TRUE(parseJson(deep64, error).has_value()) << error;
+
+  const std::string deep65 = std::string(65, '[') + std::string(65, ']');
+  EXPECT_FALSE(parseJson(deep65, error).has_value());
+  EXPECT_NE(error.find("deeper than 64"), std::string::npos) << error;
+
+  // Brackets inside strings (with escaped quotes) do not count.
+  const std::string quoted = "{\"a\": \"\\\"" + std::string(100, '[') + "\"}";
+  EXPECT_TRUE(parseJson(quoted, error).has_value()) << error;
+
+  EXPECT_FALSE(parseJson("{\n  \"a\": 1,\n  \"b\": x\n}", error).has_value());
+  EXPECT_NE(error.find("line 3"), std::string::npos) << error;
+  EXPECT_EQ(error.find("[json.exception"), std::string::npos) << error;
+
+  EXPECT_FALSE(parseJson("", error).has_value());
+  EXPECT_FALSE(parseJson("{\"a\": 1} trailing", error).has_value());
+}
+
+}  // namespace
+}  // namespace engine::test
