@@ -101,8 +101,11 @@ class Behaviour : public Component {
   static Routine invokeRoutine(float delay, std::function<void()> action, bool unscaled);
 
   uint64_t createdFrame_ = 0;
+  size_t listIndex_ = 0;     ///< index in the world's behaviour list while inBehaviourList_
+  size_t pendingIndex_ = 0;  ///< index in the world's pending-start list while pendingStart_
   bool started_ = false;
   bool inBehaviourList_ = false;
+  bool pendingStart_ = false;
 };
 
 }  // namespace engine

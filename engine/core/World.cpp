@@ -102,7 +102,10 @@ void World::wake(Component& c) {
   if (auto* b = dynamic_cast<Behaviour*>(&c)) {
     b->createdFrame_ = time_.frameCount;
     b->inBehaviourList_ = true;
+    b->listIndex_ = behaviours_.size();
     behaviours_.push_back(b);
+    b->pendingStart_ = true;
+    b->pendingIndex_ = pendingStart_.size();
     pendingStart_.push_back(b);
   }
   c.awake();
@@ -158,13 +161,13 @@ void World::destroy(GameObject& object) {
   std::vector<GameObject*> subtree;
   collectSubtree(object, subtree);
   for (GameObject* o : subtree) o->destroyQueued_ = true;
-  destroyQueue_.push_back(object.handle());
+  destroyQueue_.emplace_back(&object, object.handle());
 }
 
 void World::destroy(Component& component) {
   if (component.destroyQueued_) return;
   component.destroyQueued_ = true;
-  componentDestroyQueue_.push_back(component.handle());
+  componentDestroyQueue_.emplace_back(&component, component.handle());
 }
 
 void World::destroyImmediate(GameObject& object) { destroyNow(object); }
@@ -233,12 +236,7 @@ void World::destroyNow(GameObject& object) {
     for (auto& c : o->components_) {
       if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
         routines_.stopAll(*b);
-        if (b->inBehaviourList_) {
-          std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
-          auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-          if (it != behaviours_.end()) *it = nullptr;
-          behavioursDirty_ = true;
-        }
+        forgetBehaviour(*b);
       }
     }
     o->components_.clear();
@@ -258,46 +256,38 @@ void World::destroyComponentNow(Component& c) {
   auto* b = dynamic_cast<Behaviour*>(&c);
   if (b) routines_.stopAll(*b);
   if (c.awoken_) c.onDestroy();
-  if (b && b->inBehaviourList_) {
-    std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
-    auto it = std::find(behaviours_.begin(), behaviours_.end(), b);
-    if (it != behaviours_.end()) *it = nullptr;
-    behavioursDirty_ = true;
-  }
+  if (b) forgetBehaviour(*b);
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != o.components_.end()) o.components_.erase(it);
 }
 
 void World::flushDestroyQueue() {
+  // Entries carry the object's handle, so an entry whose object is already gone is skipped
+  // without touching it.
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    std::vector<ObjectHandle> comps;
+    std::vector<std::pair<Component*, ObjectHandle>> comps;
     comps.swap(componentDestroyQueue_);
-    for (ObjectHandle h : comps) {
-      if (!Object::isAlive(h)) continue;
-      // The handle belongs to a component: find it through the object table.
-      for (auto& o : objects_) {
-        bool found = false;
-        for (auto& c : o->components_) {
-          if (c->handle() == h) {
-            destroyComponentNow(*c);
-            found = true;
-            break;
-          }
-        }
-        if (found) break;
-      }
+    for (auto& [c, h] : comps) {
+      if (Object::isAlive(h)) destroyComponentNow(*c);
     }
-    std::vector<ObjectHandle> objs;
+    std::vector<std::pair<GameObject*, ObjectHandle>> objs;
     objs.swap(destroyQueue_);
-    for (ObjectHandle h : objs) {
-      if (!Object::isAlive(h)) continue;
-      for (auto& o : objects_) {
-        if (o->handle() == h) {
-          destroyNow(*o);
-          break;
-        }
-      }
+    for (auto& [o, h] : objs) {
+      if (Object::isAlive(h)) destroyNow(*o);
     }
+  }
+}
+
+void World::forgetBehaviour(Behaviour& b) {
+  // O(1): the lists keep tombstones that are swept once per frame.
+  if (b.inBehaviourList_) {
+    behaviours_[b.listIndex_] = nullptr;
+    b.inBehaviourList_ = false;
+    behavioursDirty_ = true;
+  }
+  if (b.pendingStart_) {
+    pendingStart_[b.pendingIndex_] = nullptr;
+    b.pendingStart_ = false;
   }
 }
 
@@ -305,21 +295,34 @@ void World::runStarts() {
   const size_t n = pendingStart_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = pendingStart_[i];
-    if (!b || b->started_) {
-      pendingStart_[i] = nullptr;
-      continue;
-    }
+    if (!b) continue;
     if (b->createdFrame_ >= time_.frameCount || !b->isActiveAndEnabled()) continue;
     b->started_ = true;
+    b->pendingStart_ = false;
     pendingStart_[i] = nullptr;
     b->start();
   }
-  std::erase(pendingStart_, static_cast<Behaviour*>(nullptr));
+  // Sweep, keeping the order, and renumber what is left.
+  size_t out = 0;
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    if (Behaviour* b = pendingStart_[i]) {
+      b->pendingIndex_ = out;
+      pendingStart_[out++] = b;
+    }
+  }
+  pendingStart_.resize(out);
 }
 
 void World::compactBehaviours() {
   if (!behavioursDirty_) return;
-  std::erase(behaviours_, static_cast<Behaviour*>(nullptr));
+  size_t out = 0;
+  for (size_t i = 0; i < behaviours_.size(); ++i) {
+    if (Behaviour* b = behaviours_[i]) {
+      b->listIndex_ = out;
+      behaviours_[out++] = b;
+    }
+  }
+  behaviours_.resize(out);
   behavioursDirty_ = false;
 }
 

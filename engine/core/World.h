@@ -123,14 +123,15 @@ class World {
   void destroyComponentNow(Component& c);
   void removeRoot(GameObject& object);
   void runStarts();
+  void forgetBehaviour(Behaviour& b);
   void compactBehaviours();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Behaviour*> behaviours_;  ///< woken behaviours in wake order; nullptr = removed
   std::vector<Behaviour*> pendingStart_;
-  std::vector<ObjectHandle> destroyQueue_;
-  std::vector<ObjectHandle> componentDestroyQueue_;
+  std::vector<std::pair<GameObject*, ObjectHandle>> destroyQueue_;
+  std::vector<std::pair<Component*, ObjectHandle>> componentDestroyQueue_;
   std::vector<std::unique_ptr<System>> systems_;
   std::unordered_map<std::type_index, void*> services_;
   Time time_;
