@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/rope/RopeDesc.h"
+#include "engine/rope/RopeElement.h"
+#include "engine/rope/RopeParticle.h"
+#include "engine/rope/RopeTie.h"
+
+namespace engine {
+
+class RopeWorld;
+
+/// One rope: particles, an ordered list of elements (element 0 first), the constraints built from
+/// them, and ties in a fixed order. A RopeWorld steps it.
+class RopeSimulation {
+ public:
+  /// Null, with one error line naming the rope and the problem, when `desc` cannot be simulated.
+  static std::unique_ptr<RopeSimulation> create(const RopeDesc& desc);
+  /// Leaves its world, if any.
+  ~RopeSimulation();
+  RopeSimulation(const RopeSimulation&) = delete;
+  RopeSimulation& operator=(const RopeSimulation&) = delete;
+
+  const std::string& name() const { return name_; }
+  RopeWorld* world() const { return world_; }
+
+  size_t particleCount() const { return particles_.size(); }
+  std::span<const RopeParticle> particles() const { return particles_; }
+  /// For placing the rope or giving it a velocity between steps.
+  RopeParticle& particle(size_t index);
+
+  size_t elementCount() const { return elements_.size(); }
+  std::span<const RopeElement> elements() const { return elements_; }
+  /// Sum of the rest lengths of the elements that are not torn.
+  float restLength() const;
+
+  /// Marks the element torn. It keeps constraining until rebuildConstraints(), which the caller
+  /// makes right after (one explicit call, as after a change of ties). False, with an error
+  /// line for an index out of range, or quietly when it is already torn.
+  bool tear(int elementIndex);
+  /// Recreates the active constraints from the elements that are not torn, in element order.
+  void rebuildConstraints();
+  /// Distance constraints currently active.
+  size_t constraintCount() const { return constraints_.size(); }
+
+  /// Adds a tie over these particles, after the existing ones (it lives as long as the rope).
+  /// Null, with an error line, when the group is empty or names a particle that does not exist.
+  /// Where groups overlap, the later tie holds the shared particles.
+  RopeTie* addTie(std::span<const int> particleIndices);
+  size_t tieCount() const { return ties_.size(); }
+  RopeTie& tie(size_t index);
+  const RopeTie& tie(size_t index) const;
+
+ private:
+  friend class RopeWorld;
+
+  struct Constraint {
+    int element;
+    int a;
+    int b;
+    float restLength;
+    float compliance;
+  };
+
+  /// A particle's longest allowed distance from a fixed particle: the rope's rest length between.
+  struct Tether {
+    int particle;
+    int anchor;
+    float length;
+  };
+
+  explicit RopeSimulation(const RopeDesc& desc);
+
+  void beginStep(RopeWorld& world, float dt);
+  void substep(RopeWorld& world, float h, float t);
+  void endStep();
+
+  void buildTethers();
+  void findCandidateColliders(RopeWorld& world, float dt);
+  void placeAttached(RopeWorld& world, float t);
+  void placeOnBody(RopeWorld& world, int proxy);
+  float nodeInverseMass(const RopeWorld& world, int node, const glm::vec3& point, const glm::vec3& normal) const;
+  void moveNode(RopeWorld& world, int node, const glm::vec3& point, const glm::vec3& impulse);
+  void projectDistance(RopeWorld& world, size_t constraint, float inverseH2);
+  void projectTethers(RopeWorld& world);
+  void collide(RopeWorld& world, float h);
+
+  std::string name_;
+  std::vector<RopeParticle> particles_;
+  std::vector<RopeElement> elements_;
+  std::vector<Constraint> constraints_;
+  std::vector<std::unique_ptr<RopeTie>> ties_;
+  RopeWorld* world_ = nullptr;
+
+  // Step scratch, sized at creation so that a step allocates nothing.
+  std::vector<float> lambda_;
+  /// Per element: 1 when it is an active constraint with no compliance; tethers run over those only.
+  std::vector<char> inextensibleLink_;
+  /// Per particle: the tie holding it (-1: none).
+  std::vector<int> holder_;
+  /// Per particle: what moves it in the solve. i for a free particle, -1 for a fixed one,
+  /// particleCount() + proxy index for one riding on a dynamic body.
+  std::vector<int> node_;
+  /// Toward the nearest fixed particle before each particle in the chain, and after it.
+  std::vector<Tether> tethers_;
+  /// Indices into the world's prepared colliders near this rope for the step.
+  std::vector<int> candidates_;
+};
+
+}  // namespace engine

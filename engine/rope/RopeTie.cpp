@@ -1,0 +1,35 @@
+#include "engine/rope/RopeTie.h"
+
+#include <utility>
+
+namespace engine {
+
+RopeTie::RopeTie(std::vector<int> particles)
+    : particles_(std::move(particles)), offsets_(particles_.size(), glm::vec3(0.0f)) {}
+
+void RopeTie::setStaticTarget(const RopePose& pose) {
+  kind_ = RopeTieKind::Static;
+  body_ = nullptr;
+  bindPose_ = pose;
+  previousPose_ = pose;
+  pose_ = pose;
+  needsBind_ = true;
+}
+
+void RopeTie::setDynamicTarget(RopeBodyLink* body) {
+  if (body == nullptr) {
+    clearTarget();
+    return;
+  }
+  kind_ = RopeTieKind::Dynamic;
+  body_ = body;
+  needsBind_ = true;
+}
+
+void RopeTie::clearTarget() {
+  kind_ = RopeTieKind::None;
+  body_ = nullptr;
+  needsBind_ = false;
+}
+
+}  // namespace engine

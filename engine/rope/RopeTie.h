@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/rope/RopePose.h"
+
+namespace engine {
+
+class RopeBodyLink;
+
+enum class RopeTieKind : uint8_t {
+  /// Holds nothing: its particles move freely.
+  None,
+  /// The particles follow a pose given per step, exactly; the target feels nothing.
+  Static,
+  /// The particles ride on a rigid body; the rope pulls the body and the body pulls the rope.
+  Dynamic,
+};
+
+/// Ties a group of a rope's particles to a target. The particles keep where they were relative to
+/// the target at the first step after the target was set (their bind offsets), so retargeting at
+/// run time never makes the rope jump.
+class RopeTie {
+ public:
+  explicit RopeTie(std::vector<int> particles);
+
+  std::span<const int> particles() const { return particles_; }
+  RopeTieKind kind() const { return kind_; }
+
+  /// Follow `pose` (and what setTargetPose() gives later), binding at the next step.
+  void setStaticTarget(const RopePose& pose);
+  /// Couple to `body`, binding at the next step. The body is not owned: clear or retarget the
+  /// tie before the body goes away. Null is clearTarget().
+  void setDynamicTarget(RopeBodyLink* body);
+  /// Let the particles go; they keep their velocity.
+  void clearTarget();
+
+  /// Where a static target is at the end of the coming step; the particles move there smoothly over
+  /// the step's substeps. Ignored by the other kinds.
+  void setTargetPose(const RopePose& pose) { pose_ = pose; }
+  const RopePose& targetPose() const { return pose_; }
+  RopeBodyLink* body() const { return body_; }
+
+  /// True once the bind offsets have been taken (at the first step after a target was set).
+  bool bound() const { return kind_ != RopeTieKind::None && !needsBind_; }
+  /// Each particle's place in the target's frame, in the order of particles(); valid when bound().
+  std::span<const glm::vec3> localOffsets() const { return offsets_; }
+
+ private:
+  friend class RopeSimulation;
+
+  std::vector<int> particles_;
+  std::vector<glm::vec3> offsets_;
+  RopeTieKind kind_ = RopeTieKind::None;
+  bool needsBind_ = false;
+  RopeBodyLink* body_ = nullptr;
+  RopePose bindPose_;
+  RopePose previousPose_;
+  RopePose pose_;
+  /// Index of the body's proxy in the world, for the step under way.
+  int proxy_ = -1;
+  /// Holds its particles in the step under way (false while its body's state is not finite).
+  bool holding_ = false;
+};
+
+}  // namespace engine

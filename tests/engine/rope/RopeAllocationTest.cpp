@@ -1,0 +1,86 @@
+// Replaces the global operator new for this test executable to count heap allocations.
+
+#include <array>
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "RopeComponentScene.h"
+#include "RopeTestBodies.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace engine {
+namespace {
+
+using ropetest::kStep;
+
+TEST(RopeAllocation, StepsAllocateNothingOnceWarm) {
+  RopeWorld world;
+  auto rope = ropetest::makeHangingRope();
+  world.addRope(*rope);
+  ropetest::PointMassBody body({0, -2.9f, 0}, 10.0f);
+  const std::array<int, 1> top{0};
+  const std::array<int, 1> bottom{29};
+  RopeTie& pin = *rope->addTie(top);
+  pin.setStaticTarget({});
+  rope->addTie(bottom)->setDynamicTarget(&body);
+  body.setVelocity({2.0f, 0.0f, 0.0f});
+  std::vector<RopeCollider> colliders(40, RopeCollider::box({5, 5, 0}, {1, 0, 0, 0}, {0.2f, 0.2f, 0.2f}));
+  colliders.push_back(RopeCollider::sphere({0.5f, -2.0f, 0}, 0.3f));
+
+  for (int frame = 0; frame < 10; ++frame) {
+    world.step(kStep, colliders);
+    body.integrate(kStep);
+  }
+  const long before = gAllocations.load();
+  for (int frame = 0; frame < 200; ++frame) {
+    pin.setTargetPose({{0.01f * static_cast<float>(frame), 0, 0}, {1, 0, 0, 0}});
+    if (frame == 100) {
+      rope->tear(0);  // tearing and rebuilding reuse what the rope already holds
+      rope->rebuildConstraints();
+    }
+    world.step(kStep, colliders);
+    body.integrate(kStep);
+  }
+  EXPECT_EQ(gAllocations.load() - before, 0);
+}
+
+TEST(RopeAllocation, RopeSystemStepsAllocateNothingOnceWarm) {
+  ropetest::HangingScene s;
+  ropetest::Floor floor;
+  s.world.provide<RopeColliderSource>(&floor);
+  GameObject& spine = s.world.createObject("Spine");
+  spine.transform().setPosition({0.0f, -2.9f, 0.0f});
+  ropetest::FakeBody& body = spine.addComponent<ropetest::FakeBody>(10.0f);
+  s.bottom->setTarget(&spine);
+  s.run(0.2f);
+  RopeSystem* system = s.world.system<RopeSystem>();
+  ASSERT_NE(system, nullptr);
+  const long before = gAllocations.load();
+  for (int frame = 0; frame < 100; ++frame) {
+    s.pin.transform().setPosition({0.01f * static_cast<float>(frame), 0.0f, 0.0f});
+    system->fixedStep(s.world, 0.02f);
+    body.integrate(0.02f);
+  }
+  EXPECT_EQ(gAllocations.load() - before, 0);
+}
+
+}  // namespace
+}  // namespace engine
