@@ -12,6 +12,25 @@ namespace engine {
 
 glm::vec3 Path::worldPoint(size_t i) const { return transform().transformPoint(points.at(i)); }
 
+float Path::length() const {
+  float total = 0.0f;
+  for (size_t i = 0; i + 1 < points.size(); ++i) total += glm::length(worldPoint(i + 1) - worldPoint(i));
+  return total;
+}
+
+glm::vec3 Path::pointAtFraction(float t) const {
+  if (points.empty()) return transform().position();
+  if (points.size() == 1) return worldPoint(0);
+  float remaining = std::clamp(t, 0.0f, 1.0f) * length();
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const glm::vec3 a = worldPoint(i), b = worldPoint(i + 1);
+    const float seg = glm::length(b - a);
+    if (remaining <= seg || i + 2 == points.size()) return seg > 0 ? a + (b - a) * std::min(1.0f, remaining / seg) : a;
+    remaining -= seg;
+  }
+  return worldPoint(points.size() - 1);
+}
+
 namespace {
 
 // Closest point on segment [a, b] to the line o + t d (d normalised); returns the distance.

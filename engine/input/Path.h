@@ -17,6 +17,10 @@ class Path final : public Component {
 
   size_t count() const { return points.size(); }
   glm::vec3 worldPoint(size_t i) const;
+  /// Length of the polyline in world units.
+  float length() const;
+  /// The world point at fraction `t` (0..1, clamped) of the polyline's length.
+  glm::vec3 pointAtFraction(float t) const;
 };
 
 /// The point of the polyline `pts` (world space) nearest to the line through `origin` along

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/core/Axis.h"
+
 namespace engine {
 
 /// What a tween does when one play ends and more are left.
@@ -11,8 +13,6 @@ enum class LoopType {
   Incremental,  ///< play again from where the last play ended (a 360° spin keeps turning)
 };
 
-/// A component of a 3-component value (one axis of a scale).
-enum class Axis { X = 0, Y = 1, Z = 2 };
 
 /// Names one tween across its life. Slot 0 is never used, so a zero id means "none"; an id of a
 /// tween that has ended is stale and every query answers "not running".

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/System.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Environment.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/MeshLibrary.h"
+
+namespace engine {
+
+class GlRenderer;
+class LineRenderer;
+class MeshRenderer;
+class ParticleSystem;
+class SceneCamera;
+class Window;
+struct Screen;
+
+/// How the world is shown.
+struct GraphicsConfig {
+  enum class Mode { Headless, Window, Offscreen };
+  Mode mode = Mode::Headless;  ///< Headless draws nothing; Offscreen renders into a hidden window
+  glm::ivec2 windowSize{0, 0}; ///< {0, 0}: the largest portrait size that fits the display
+  bool vsync = true;
+};
+
+/// Keeps the scene's cameras and renderers (they register while enabled), advances particles in
+/// game time, and each frame builds one draw list from them, which the interface adds its overlay
+/// to before the frame is presented (a screenshot, if one is asked for, then the swap).
+class GraphicsSystem final : public System {
+ public:
+  static constexpr int kOrder = 500;
+
+  explicit GraphicsSystem(GraphicsConfig config = {}, Screen* screen = nullptr);
+  ~GraphicsSystem() override;
+
+  /// The world's graphics system, added headless when it has none yet.
+  static GraphicsSystem& require(World& world);
+
+  int order() const override { return kOrder; }
+  void frameStep(World& world) override;
+  void render(World& world) override;
+  /// Draws the frame built by render() (with the overlay added since), screenshots and swaps.
+  void present();
+
+  /// Writes a PNG of the next presented frame. Returns false when nothing is rendered.
+  bool requestScreenshot(const std::string& path);
+  /// The last screenshot that was written (empty if none or it failed).
+  const std::string& lastScreenshot() const { return lastScreenshot_; }
+
+  bool rendering() const { return renderer_ != nullptr; }
+  Window* window() const { return window_.get(); }
+  GlRenderer* renderer() const { return renderer_.get(); }
+  DrawList& drawList() { return list_; }
+  glm::vec2 viewportSize() const;
+  Environment& environment() { return environment_; }
+  const FrameStats& lastStats() const { return stats_; }
+  SceneCamera* mainCamera() const;
+
+  void add(SceneCamera& c);
+  void remove(SceneCamera& c);
+  void add(MeshRenderer& r);
+  void remove(MeshRenderer& r);
+  void add(LineRenderer& r);
+  void remove(LineRenderer& r);
+  void add(ParticleSystem& p);
+  void remove(ParticleSystem& p);
+
+ private:
+  MeshId meshFor(MeshRenderer& r);
+
+  GraphicsConfig config_;
+  Screen* screen_;
+  std::unique_ptr<Window> window_;
+  MeshLibrary meshes_;
+  std::unique_ptr<GlRenderer> renderer_;
+  Environment environment_;
+  DrawList list_;
+  FrameStats stats_;
+  std::vector<SceneCamera*> cameras_;
+  std::vector<MeshRenderer*> meshRenderers_;
+  std::vector<LineRenderer*> lines_;
+  std::vector<ParticleSystem*> particles_;
+  std::vector<glm::vec3> scratchPoints_;
+  std::string screenshotPath_;
+  std::string lastScreenshot_;
+  bool built_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Path;
+class Rope;
+
+/// A thick line through points. With `path` or `rope` set, the points are taken from that path
+/// (its current points) or rope (its particles) every frame, so edits show at once.
+class LineRenderer final : public Component {
+ public:
+  std::vector<glm::vec3> points;
+  bool useWorldSpace = false;  ///< else the points are in the object's local space
+  float width = 0.1f;
+  glm::vec4 color{1.0f};
+  Ref<Path> path;
+  Ref<Rope> rope;
+
+  /// The world points to draw this frame (into `out`, which keeps its capacity).
+  void worldPoints(std::vector<glm::vec3>& out) const;
+
+ protected:
+  void onEnable() override;
+  void onDisable() override;
+};
+
+}  // namespace engine

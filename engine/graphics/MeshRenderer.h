@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshId.h"
+
+namespace engine {
+
+/// Draws a primitive mesh with its object's transform. `meshScale` and `meshOffset` place the
+/// unit mesh inside the object (a box collider's size, a capsule's height).
+class MeshRenderer final : public Component {
+ public:
+  Primitive primitive = Primitive::Cube;
+  glm::vec3 meshScale{1.0f};
+  glm::vec3 meshOffset{0.0f};
+  glm::vec3 meshRotation{0.0f};  ///< Euler degrees
+  int sawTeeth = 16;
+  /// The colour of a renderer built from data; applied to its first shared material at awake.
+  glm::vec4 color{1.0f};
+  float emissive = 0.0f;
+  bool unlit = false;
+
+  /// The materials as set up, possibly shared with other renderers.
+  const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return shared_; }
+  void setSharedMaterials(std::vector<std::shared_ptr<Material>> m) { shared_ = std::move(m); }
+  /// This renderer's own copies of its materials (made on first call): changing them leaves
+  /// every other renderer that shared the originals as it was.
+  std::vector<std::shared_ptr<Material>>& materials();
+
+  MeshId mesh() const { return mesh_; }
+
+ protected:
+  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+
+ private:
+  friend class GraphicsSystem;
+  std::vector<std::shared_ptr<Material>> shared_;
+  bool ownCopies_ = false;
+  MeshId mesh_;
+};
+
+}  // namespace engine

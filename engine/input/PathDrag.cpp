@@ -1,0 +1,55 @@
+#include "engine/input/PathDrag.h"
+
+#include <limits>
+#include <vector>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/FingerSelectable.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Path.h"
+#include "engine/input/PointerView.h"
+
+namespace engine {
+
+namespace {
+void worldPoints(const Path& path, std::vector<glm::vec3>& out) {
+  out.clear();
+  for (size_t i = 0; i < path.count(); ++i) out.push_back(path.worldPoint(i));
+}
+}  // namespace
+
+void PathDrag::awake() {
+  if (!selectable) selectable = Ref<FingerSelectable>(gameObject().getComponent<FingerSelectable>());
+}
+
+void PathDrag::lateUpdate() {
+  if (!path || !selectable || selectable->selectedFinger() < 0) return;
+  const InputSystem* input = world().system<InputSystem>();
+  const PointerView* view = world().service<PointerView>();
+  if (!input || !view) return;
+  const Finger* f = input->finger(selectable->selectedFinger());
+  if (!f || !f->held) return;
+  glm::vec3 origin, direction;
+  if (!view->screenRay(f->position, origin, direction)) return;
+  thread_local std::vector<glm::vec3> pts;
+  worldPoints(*path, pts);
+  glm::vec3 p;
+  if (nearestPointOnPolylineToRay(pts, origin, direction, p)) transform().setPosition(p);
+}
+
+void PathDrag::dragTowards(const glm::vec3& worldPoint) {
+  if (!path || !isActiveAndEnabled()) return;
+  thread_local std::vector<glm::vec3> pts;
+  worldPoints(*path, pts);
+  if (pts.empty()) return;
+  // A ray straight through the point along the view axis finds the nearest path point in the plane.
+  glm::vec3 p;
+  if (nearestPointOnPolylineToRay(pts, worldPoint + glm::vec3(0, 0, 10), glm::vec3(0, 0, -1), p)) {
+    transform().setPosition(p);
+  }
+}
+
+}  // namespace engine

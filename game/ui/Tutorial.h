@@ -1,0 +1,70 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/Ref.h"
+#include "game/session/Game.h"
+#include "game/session/PGBehaviour.h"
+
+namespace engine {
+class Canvas;
+class Image;
+class RectTransform;
+}
+
+/// On the root of a tutorial level's map: the drag tutorial's values; starts the finger on
+/// Playing and stops it on every other state.
+class MapTutorial : public PGBehaviour {
+ public:
+  glm::vec2 startPos{0.0f};
+  glm::vec2 endPos{0.0f};
+  float moveSpeed = 1.0f;
+  bool isButtonTutorial = false;
+
+  void StartTutorial(Game::States state);
+
+ protected:
+  void start() override;
+  void onDestroy() override;
+};
+
+/// The animated finger of the game screen: fades in, tilts, slides, tilts back, fades out, and
+/// again, until stopped. Each StartTutorial runs its own loop.
+class TutoFingerPin : public PGBehaviour {
+ public:
+  void StartTutorial(glm::vec2 startPos, glm::vec2 endPos, float moveSpeed, bool isButtonTuto);
+  void StopTutorial();
+
+ protected:
+  void awake() override;
+
+ private:
+  struct Loop {
+    glm::vec2 startPos, endPos;
+    float moveSpeed;
+    bool isButtonTuto;
+  };
+  void Step2(Loop l);
+  void Step3(Loop l);
+  void Step4(Loop l);
+  void Step5(Loop l);
+  void Step6(Loop l);
+  engine::RectTransform* rect() const;
+
+  engine::Ref<engine::Image> _iFinger;
+};
+
+namespace Pellago {
+
+/// A pointer marker on the game screen: follows the pointer, shrinks and tilts while held.
+class TrackMouse : public PGBehaviour {
+ public:
+  engine::Ref<engine::Canvas> myCanvas;
+  float moveSpeed = 0.1f;
+
+ protected:
+  void start() override;
+  void update() override;
+};
+
+}  // namespace Pellago
