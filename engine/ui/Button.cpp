@@ -1,0 +1,10 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+void Button::OnPointerClick(const PointerEventData&) {
+  if (!isInteractable()) return;
+  onClick_.invoke();
+}
+
+}  // namespace engine
