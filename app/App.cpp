@@ -1,14 +1,20 @@
 #include "app/App.h"
 
+#include <SDL.h>
+
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
+#include "app/Runtime.h"
 #include "engine/core/Log.h"
-#include "engine/core/Screen.h"
-#include "engine/core/World.h"
+#include "engine/graphics/GraphicsSystem.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 
@@ -26,6 +32,19 @@ int printPrefs(const std::string& dataDir) {
   return 0;
 }
 
+namespace {
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream s;
+  s << in.rdbuf();
+  out = s.str();
+  return true;
+}
+
+}  // namespace
+
 int run(const Options& options) {
   const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
   if (!options.logFile.empty() && !engine::Log::setFile(options.logFile)) {
@@ -34,27 +53,77 @@ int run(const Options& options) {
   }
   if (options.printPrefs) return printPrefs(dataDir);
 
+  const bool window = !options.headless;
+  const bool offscreen = options.headless && !options.screenshot.empty();
+  // A screenshot of a headless run renders into a hidden window of SDL's offscreen driver.
+  if (offscreen && !std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (options.headless && !std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  std::vector<engine::ScriptedInput::Step> script;
+  if (!options.inputScript.empty()) {
+    std::string text, error;
+    if (!readFile(options.inputScript, text)) {
+      std::fprintf(stderr, "snipdrop: cannot read the input script '%s'\n", options.inputScript.c_str());
+      return 1;
+    }
+    if (!engine::ScriptedInput::parse(text, script, error)) {
+      std::fprintf(stderr, "snipdrop: input script '%s': %s\n", options.inputScript.c_str(), error.c_str());
+      return 1;
+    }
+  }
+
   engine::QuitSignals::install();
   engine::SqlitePrefsStore prefs(dataDir);
-  engine::Screen screen;
+  if (options.level) prefs.setInt("LEVEL1", *options.level);
+
+  RuntimeConfig config;
+  config.assetsDir = options.assetsDir;
+  config.prefs = &prefs;
+  config.window = window;
+  config.windowSize = options.window;
+  config.offscreenRendering = offscreen;
   int exitCode = 0;
   {
-    engine::World world;
-    world.provide<engine::PrefsStore>(&prefs);
-    world.provide<engine::Screen>(&screen);
-
-    const double frameDt = 1.0 / options.fps;
-    long frame = 0;
-    double elapsed = 0.0;
-    for (;;) {
-      if (engine::QuitSignals::requested()) break;
-      if (options.frames && frame >= *options.frames) break;
-      if (options.seconds && elapsed + 1e-9 >= *options.seconds) break;
-      world.runFrame(frameDt);
-      ++frame;
-      elapsed += frameDt;
+    Runtime runtime(config);
+    if (!script.empty()) runtime.world().addSystem<engine::ScriptedInput>(runtime.input(), script);
+    if (!runtime.loadScene(options.scene)) {
+      std::fprintf(stderr, "snipdrop: cannot load the scene '%s' from the assets folder\n", options.scene.c_str());
+      exitCode = 1;
+    } else {
+      const double fixedDt = 1.0 / options.fps;
+      auto last = std::chrono::steady_clock::now();
+      long frame = 0;
+      double elapsed = 0.0;
+      for (;;) {
+        if (engine::QuitSignals::requested()) break;
+        if (options.frames && frame >= *options.frames) break;
+        if (options.seconds && elapsed + 1e-9 >= *options.seconds) break;
+        if (!runtime.pumpEvents()) break;
+        double dt = fixedDt;
+        if (window) {
+          const auto now = std::chrono::steady_clock::now();
+          dt = std::chrono::duration<double>(now - last).count();
+          last = now;
+          if (frame == 0) dt = fixedDt;
+        }
+        if (!options.screenshot.empty() && frame + 1 == options.screenshotFrame) {
+          runtime.graphics().requestScreenshot(options.screenshot);
+        }
+        runtime.frame(dt);
+        ++frame;
+        elapsed += dt;
+        if (window && !runtime.graphics().rendering()) {
+          // No GL: keep a window run from spinning a core.
+          std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
+      }
+      if (!options.screenshot.empty() && runtime.graphics().lastScreenshot().empty()) {
+        std::fprintf(stderr, "snipdrop: no screenshot was written (the run ended before frame %ld or nothing "
+                             "was rendered)\n", options.screenshotFrame);
+        exitCode = 1;
+      }
     }
-    world.shutdown();
+    runtime.shutdown();
   }
   prefs.save();
   engine::QuitSignals::uninstall();

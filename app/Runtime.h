@@ -8,13 +8,14 @@
 #include "engine/assets/ResourceFolder.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/platform/AppLifecycleMonitor.h"
 #include "engine/platform/HeadlessKeyboard.h"
 
 namespace engine {
-class AudioSystem;
+class GraphicsSystem;
 class InputSystem;
+class PointerView;
 class PrefsStore;
-class RenderSystem;
 }
 
 namespace app {
@@ -44,7 +45,7 @@ class Runtime {
   engine::InputSystem& input() { return *input_; }
   engine::HeadlessKeyboard& keyboard() { return keyboard_; }
   engine::Screen& screen() { return screen_; }
-  engine::RenderSystem* render() { return render_; }
+  engine::GraphicsSystem& graphics() { return *graphics_; }
 
   /// Replaces the scene; false (with a log line) when the file is missing or broken.
   bool loadScene(const std::string& path);
@@ -60,9 +61,11 @@ class Runtime {
   engine::ResourceFolder resources_;
   engine::Screen screen_;
   engine::HeadlessKeyboard keyboard_;
+  std::unique_ptr<engine::PointerView> pointerView_;
   std::unique_ptr<engine::World> world_;
   engine::InputSystem* input_ = nullptr;
-  engine::RenderSystem* render_ = nullptr;
+  engine::GraphicsSystem* graphics_ = nullptr;
+  engine::AppLifecycleMonitor lifecycle_;
   bool window_ = false;
 };
 

@@ -62,7 +62,11 @@ GraphicsSystem::~GraphicsSystem() {
 
 GraphicsSystem& GraphicsSystem::require(World& world) {
   if (GraphicsSystem* g = world.system<GraphicsSystem>()) return *g;
-  GraphicsSystem& g = world.addSystem<GraphicsSystem>();
+  return install(world, GraphicsConfig{}, world.service<Screen>());
+}
+
+GraphicsSystem& GraphicsSystem::install(World& world, GraphicsConfig config, Screen* screen) {
+  GraphicsSystem& g = world.addSystem<GraphicsSystem>(config, screen);
   world.addSystem<GraphicsPresenter>(g);
   return g;
 }
@@ -117,6 +121,7 @@ void GraphicsSystem::render(World& world) {
   built_ = false;
   if (!renderer_) return;
   for (MeshRenderer* r : meshRenderers_) {
+    if (r->visibleWith && !r->visibleWith->enabled()) continue;
     const glm::mat4 model = glm::translate(r->transform().localToWorldMatrix(), r->meshOffset) *
                             glm::mat4_cast(glm::quat(glm::radians(r->meshRotation))) *
                             glm::scale(glm::mat4(1.0f), r->meshScale);

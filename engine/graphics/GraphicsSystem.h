@@ -42,6 +42,8 @@ class GraphicsSystem final : public System {
 
   /// The world's graphics system, added headless when it has none yet.
   static GraphicsSystem& require(World& world);
+  /// Adds a graphics system with `config` (and the step that presents its frames) to the world.
+  static GraphicsSystem& install(World& world, GraphicsConfig config, Screen* screen);
 
   int order() const override { return kOrder; }
   void frameStep(World& world) override;

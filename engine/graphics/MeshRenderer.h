@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshId.h"
 
@@ -24,6 +25,8 @@ class MeshRenderer final : public Component {
   glm::vec4 color{1.0f};
   float emissive = 0.0f;
   bool unlit = false;
+  /// Drawn only while that renderer is enabled too: the parts of a body hide with its main mesh.
+  Ref<MeshRenderer> visibleWith;
 
   /// The materials as set up, possibly shared with other renderers.
   const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return shared_; }

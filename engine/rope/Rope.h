@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 class RopeAttachment;
 class RopeSolver;
 
@@ -18,6 +20,7 @@ class RopeSolver;
 /// it to targets, in their order; the nearest RopeSolver above it simulates it.
 class Rope : public Component {
  public:
+  friend void registerRopeComponents(ComponentRegistry& registry);
   /// What the rope is built from. Points are in the rope object's local space.
   struct Settings {
     int particleCount = 30;

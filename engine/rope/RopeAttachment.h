@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 class Rope;
 class RopeBodyLink;
 class RopeSimulation;
@@ -26,6 +28,7 @@ enum class RopeAttachmentType : uint8_t {
 /// next fixed step on.
 class RopeAttachment : public Component {
  public:
+  friend void registerRopeComponents(ComponentRegistry& registry);
   GameObject* target() const { return target_.get(); }
   /// Null lets the particles go.
   void setTarget(GameObject* target);

@@ -1,0 +1,177 @@
+#include "app/Runtime.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/EngineRegistration.h"
+#include "engine/assets/Scene.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/graphics/GraphicsSystem.h"
+#include "engine/graphics/SceneCamera.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/PointerView.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/prefs/PrefsStore.h"
+#include "engine/render/Window.h"
+#include "engine/rope/RopeSystem.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/UiRenderSystem.h"
+#include "game/Registration.h"
+
+namespace app {
+
+namespace {
+
+// Finger input sees the world through the main camera and gives way to the interface.
+class CameraPointerView final : public engine::PointerView {
+ public:
+  explicit CameraPointerView(engine::World& world) : world_(world) {}
+
+  bool screenRay(glm::vec2 screen, glm::vec3& origin, glm::vec3& direction) const override {
+    engine::SceneCamera* cam = engine::SceneCamera::main(world_);
+    if (!cam) return false;
+    const engine::Ray r = cam->screenPointToRay(screen, size());
+    origin = r.origin;
+    direction = r.direction;
+    return true;
+  }
+  bool worldToScreen(const glm::vec3& world, glm::vec2& screen) const override {
+    engine::SceneCamera* cam = engine::SceneCamera::main(world_);
+    if (!cam) return false;
+    const glm::vec3 s = cam->worldToScreenPoint(world, size());
+    if (s.z > 1.0f) return false;
+    screen = glm::vec2(s);
+    return true;
+  }
+  bool overInterface(glm::vec2 screen) const override {
+    engine::EventSystem* events = world_.system<engine::EventSystem>();
+    return events && events->isPointerOverUI(screen);
+  }
+
+ private:
+  glm::vec2 size() const {
+    const engine::Screen* s = world_.service<engine::Screen>();
+    return s ? glm::vec2(static_cast<float>(s->width), static_cast<float>(s->height)) : glm::vec2(1248, 2688);
+  }
+  engine::World& world_;
+};
+
+}  // namespace
+
+std::string findAssetsDir(const std::string& dir) {
+  namespace fs = std::filesystem;
+  if (!dir.empty()) return dir;
+  if (const char* env = std::getenv("SNIPDROP_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+      if (fs::is_directory(p / "assets" / "Scenes", ec)) return (p / "assets").string();
+    }
+  }
+  return "assets";
+}
+
+Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
+  registerEngineComponents(registry_);
+  registerGameComponents(registry_);
+  resources_.setRoot(findAssetsDir(config.assetsDir));
+  resources_.registerLoader<engine::AudioClip>(
+      {".wav", ".ogg"}, [](const std::filesystem::path& p) { return engine::AudioClip::load(p.string()); },
+      64u << 20);
+
+  window_ = config.window;
+  world_ = std::make_unique<engine::World>();
+  engine::World& w = *world_;
+  if (config.prefs) w.provide<engine::PrefsStore>(config.prefs);
+  w.provide<engine::Screen>(&screen_);
+  w.provide<engine::Keyboard>(&keyboard_);
+  w.provide<engine::ResourceFolder>(&resources_);
+  pointerView_ = std::make_unique<CameraPointerView>(w);
+  w.provide<engine::PointerView>(pointerView_.get());
+
+  input_ = &w.addSystem<engine::InputSystem>();
+  w.addSystem<engine::EventSystem>(w);
+  w.addSystem<engine::TweenSystem>();
+  w.addSystem<engine::PhysicsSystem>();
+  engine::RopeSystem::of(w);
+
+  engine::GraphicsConfig gc;
+  gc.mode = config.window ? engine::GraphicsConfig::Mode::Window
+            : config.offscreenRendering ? engine::GraphicsConfig::Mode::Offscreen
+                                        : engine::GraphicsConfig::Mode::Headless;
+  if (config.windowSize) gc.windowSize = {config.windowSize->first, config.windowSize->second};
+  engine::GraphicsSystem& g = engine::GraphicsSystem::install(w, gc, &screen_);
+  graphics_ = &g;
+  w.addSystem<engine::UiRenderSystem>(&g.drawList());
+  engine::AudioDeviceSettings audio;
+  audio.mode = config.window ? engine::AudioMode::Device : engine::AudioMode::None;
+  w.addSystem<engine::AudioSystem>(audio);
+}
+
+Runtime::~Runtime() {
+  if (world_ && !world_->isQuitting()) world_->shutdown();
+  world_.reset();
+}
+
+bool Runtime::loadScene(const std::string& path) { return engine::loadScene(*world_, resources_, path); }
+
+void Runtime::frame(double dt) { world_->runFrame(dt); }
+
+void Runtime::shutdown() {
+  if (world_ && !world_->isQuitting()) world_->shutdown();
+}
+
+bool Runtime::pumpEvents() {
+  if (!window_) return true;
+  bool keepRunning = true;
+  SDL_Event e;
+  const glm::vec2 drawable = graphics_ ? graphics_->viewportSize() : glm::vec2(1.0f);
+  glm::vec2 scale(1.0f);
+  if (graphics_ && graphics_->window()) {
+    const glm::ivec2 ws = graphics_->window()->size();
+    if (ws.x > 0 && ws.y > 0) scale = drawable / glm::vec2(ws);
+  }
+  while (SDL_PollEvent(&e)) {
+    const engine::AppLifecycleEvent change = lifecycle_.onEvent(e);
+    if (change == engine::AppLifecycleEvent::Pause) world_->setApplicationPaused(true);
+    if (change == engine::AppLifecycleEvent::Resume) world_->setApplicationPaused(false);
+    if (change == engine::AppLifecycleEvent::Quit) keepRunning = false;
+    switch (e.type) {
+      case SDL_QUIT: keepRunning = false; break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          input_->push({engine::PointerEventType::Down, 0, glm::vec2(e.button.x, e.button.y) * scale});
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+          input_->push({engine::PointerEventType::Up, 0, glm::vec2(e.button.x, e.button.y) * scale});
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          input_->push({engine::PointerEventType::Move, 0, glm::vec2(e.motion.x, e.motion.y) * scale});
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        // Touches take fingers 0.. in the order they are reported; the first touch acts like the mouse.
+        const int id = static_cast<int>(e.tfinger.fingerId % engine::InputSystem::kMaxFingers);
+        const glm::vec2 p(e.tfinger.x * drawable.x, e.tfinger.y * drawable.y);
+        const engine::PointerEventType t = e.type == SDL_FINGERDOWN ? engine::PointerEventType::Down
+                                           : e.type == SDL_FINGERUP ? engine::PointerEventType::Up
+                                                                    : engine::PointerEventType::Move;
+        input_->push({t, id, p});
+        break;
+      }
+      default: break;
+    }
+  }
+  return keepRunning;
+}
+
+}  // namespace app

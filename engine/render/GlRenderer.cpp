@@ -1,0 +1,130 @@
+#include "engine/render/GlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
+#include "engine/render/MeshLibrary.h"
+
+namespace engine {
+
+std::unique_ptr<GlRenderer> GlRenderer::create(const MeshLibrary& meshes, const RendererConfig& config) {
+  if (!gl::load()) return nullptr;
+  std::unique_ptr<GlRenderer> renderer(new GlRenderer(meshes));
+  if (!renderer->init(config)) return nullptr;
+  return renderer;
+}
+
+bool GlRenderer::init(const RendererConfig& config) {
+  const auto* name = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+  deviceName_ = name != nullptr ? name : "unknown";
+  if (!background_.init() || !meshPass_.init() || !linePass_.init() || !particlePass_.init() ||
+      !overlayPass_.init()) {
+    return false;  // the failing shader logged its message
+  }
+  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
+    Log::warning(std::string("[render] PNG support of SDL_image is missing: ") + IMG_GetError());
+  }
+  texts_ = std::make_unique<TextCache>(config.regularFont, config.boldFont, config.textCacheCapacity);
+  meshPass_.sync(meshes_);
+  const GLenum error = gl::GetError();
+  if (error != GL_NO_ERROR) {
+    Log::error("[render] GL error " + std::to_string(error) + " while starting the renderer");
+    return false;
+  }
+  return true;
+}
+
+GlRenderer::~GlRenderer() = default;
+
+FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, glm::ivec2 viewport) {
+  FrameStats stats;
+  viewport = glm::max(viewport, glm::ivec2(1));
+  const uint64_t rasterizedBefore = texts_->rasterizations();
+  meshPass_.sync(meshes_);
+
+  frame_.view = camera.view;
+  frame_.viewProjection = camera.projection * camera.view;
+  frame_.eye = camera.position();
+  frame_.viewport = viewport;
+  frame_.environment = environment_;
+
+  gl::Viewport(0, 0, viewport.x, viewport.y);
+  gl::DepthMask(GL_TRUE);
+  gl::ClearColor(environment_.backgroundBottom.x, environment_.backgroundBottom.y, environment_.backgroundBottom.z, 1.0f);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  background_.draw(frame_, stats);
+  meshPass_.draw(list.meshes(), frame_, false, stats);
+  linePass_.draw(list, frame_, stats);
+  meshPass_.draw(list.meshes(), frame_, true, stats);
+  particlePass_.draw(list, frame_, stats);
+  overlayPass_.draw(list, frame_, *texts_, textures_, stats);
+  texts_->endFrame();
+
+  stats.textRasterizations = static_cast<uint32_t>(texts_->rasterizations() - rasterizedBefore);
+  lastViewport_ = viewport;
+  return stats;
+}
+
+TextureId GlRenderer::createTexture(int width, int height, std::span<const uint8_t> rgba, const std::string& name) {
+  return textures_.create(width, height, rgba, name);
+}
+
+TextureId GlRenderer::loadTexture(const std::string& path) { return textures_.load(path); }
+
+void GlRenderer::destroyTexture(TextureId id) { textures_.destroy(id); }
+
+glm::ivec2 GlRenderer::textureSize(TextureId id) const { return textures_.size(id); }
+
+glm::ivec2 GlRenderer::textSize(std::string_view text, const TextStyle& style) {
+  return texts_->get(text, style).size;
+}
+
+bool GlRenderer::readPixels(PixelImage& out) const {
+  if (lastViewport_.x <= 0 || lastViewport_.y <= 0) {
+    Log::error("[render] no frame rendered yet to read back");
+    return false;
+  }
+  const int w = lastViewport_.x;
+  const int h = lastViewport_.y;
+  out.width = w;
+  out.height = h;
+  out.rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  while (gl::GetError() != GL_NO_ERROR) {
+  }
+  gl::ReadBuffer(GL_BACK);
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 4);
+  gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+  const GLenum error = gl::GetError();
+  if (error != GL_NO_ERROR) {
+    Log::error("[render] reading the framebuffer failed with GL error " + std::to_string(error));
+    return false;
+  }
+  // GL rows start at the bottom of the screen; images start at the top.
+  const size_t stride = static_cast<size_t>(w) * 4;
+  std::vector<uint8_t> row(stride);
+  for (int y = 0; y < h / 2; ++y) {
+    uint8_t* top = out.rgba.data() + static_cast<size_t>(y) * stride;
+    uint8_t* bottom = out.rgba.data() + static_cast<size_t>(h - 1 - y) * stride;
+    std::memcpy(row.data(), top, stride);
+    std::memcpy(top, bottom, stride);
+    std::memcpy(bottom, row.data(), stride);
+  }
+  // The framebuffer's alpha is whatever blending left there; a screenshot is opaque.
+  for (size_t i = 3; i < out.rgba.size(); i += 4) out.rgba[i] = 255;
+  return true;
+}
+
+void GlRenderer::finish() const { gl::Finish(); }
+
+bool GlRenderer::saveScreenshot(const std::string& path) const {
+  PixelImage image;
+  return readPixels(image) && savePng(image, path);
+}
+
+}  // namespace engine

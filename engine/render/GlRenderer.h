@@ -1,0 +1,99 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "engine/render/BackgroundPass.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Environment.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/Image.h"
+#include "engine/render/LinePass.h"
+#include "engine/render/MeshPass.h"
+#include "engine/render/OverlayPass.h"
+#include "engine/render/ParticlePass.h"
+#include "engine/render/TextCache.h"
+#include "engine/render/TextStyle.h"
+#include "engine/render/TextureStore.h"
+
+namespace engine {
+
+class MeshLibrary;
+
+/// Start-up choices of the renderer.
+struct RendererConfig {
+  std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  /// Text textures kept beyond those drawn in the current frame.
+  size_t textCacheCapacity = 256;
+};
+
+/// The OpenGL 3.3 backend: draws a DrawList (backdrop, lit meshes, lines, particles, then the
+/// 2D overlay) into the current context's default framebuffer. Lives inside one Window's
+/// context and must be destroyed before it.
+class GlRenderer {
+ public:
+  /// Loads GL, compiles the shaders and opens the fonts. nullptr (logged) when there is no
+  /// usable GL 3.3 context or a shader fails. `meshes` must outlive the renderer.
+  static std::unique_ptr<GlRenderer> create(const MeshLibrary& meshes, const RendererConfig& config = {});
+  ~GlRenderer();
+  GlRenderer(const GlRenderer&) = delete;
+  GlRenderer& operator=(const GlRenderer&) = delete;
+
+  /// Draws one frame into a viewport of `viewport` pixels (the window's drawable size).
+  /// Does not swap: read pixels, if wanted, before Window::swap().
+  FrameStats render(const DrawList& list, const Camera& camera, glm::ivec2 viewport);
+
+  /// Light and backdrop used from the next render() on.
+  void setEnvironment(const Environment& environment) { environment_ = environment; }
+  const Environment& environment() const { return environment_; }
+
+  /// Image textures for the overlay: sprites and raw textures (see TextureStore).
+  TextureId createTexture(int width, int height, std::span<const uint8_t> rgba, const std::string& name);
+  TextureId loadTexture(const std::string& path);
+  void destroyTexture(TextureId id);
+  glm::ivec2 textureSize(TextureId id) const;
+
+  /// Pixel size of a text as the overlay draws it at scale 1 (rasterizes it if not cached).
+  glm::ivec2 textSize(std::string_view text, const TextStyle& style);
+  /// Texts rasterized since start.
+  uint64_t textRasterizations() const { return texts_->rasterizations(); }
+  /// Text textures held right now.
+  size_t cachedTexts() const { return texts_->size(); }
+
+  /// Reads the frame just rendered (the back buffer), top row first. False (logged) on a GL error.
+  bool readPixels(PixelImage& out) const;
+  /// readPixels() written as a PNG file.
+  bool saveScreenshot(const std::string& path) const;
+
+  /// Waits until the GPU has drawn everything queued (timing and benchmarks only).
+  void finish() const;
+
+  /// The GL renderer string, for logs ("llvmpipe ..." under software rendering).
+  const std::string& deviceName() const { return deviceName_; }
+
+ private:
+  explicit GlRenderer(const MeshLibrary& meshes) : meshes_(meshes) {}
+  bool init(const RendererConfig& config);
+
+  const MeshLibrary& meshes_;
+  Environment environment_;
+  FrameContext frame_;
+  BackgroundPass background_;
+  MeshPass meshPass_;
+  LinePass linePass_;
+  ParticlePass particlePass_;
+  OverlayPass overlayPass_;
+  TextureStore textures_;
+  std::unique_ptr<TextCache> texts_;
+  glm::ivec2 lastViewport_{0, 0};
+  std::string deviceName_;
+};
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/FrameContext.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/StreamBuffer.h"
+
+namespace engine {
+
+class TextCache;
+class TextureStore;
+
+/// Draws the 2D overlay in screen pixels, in submission order. Neighbouring items that use the
+/// same texture (every plain rectangle uses a white one) share one draw call.
+class OverlayPass {
+ public:
+  OverlayPass() = default;
+  ~OverlayPass();
+  OverlayPass(const OverlayPass&) = delete;
+  OverlayPass& operator=(const OverlayPass&) = delete;
+
+  /// Builds the shader and buffers; false (logged) when the shader fails.
+  bool init();
+  /// Draws the overlay items over everything; texts are fetched from (or rasterized into) `texts`.
+  void draw(const DrawList& list, const FrameContext& frame, TextCache& texts, const TextureStore& textures,
+            FrameStats& stats);
+
+ private:
+  struct Vertex {
+    float x, y, u, v;
+    uint32_t color;
+    uint32_t outline;
+    float mode;
+    // Rounded and soft rectangles: position relative to the rectangle's centre (unrotated),
+    // and its half size, corner radius and softness, all in pixels.
+    float localX, localY;
+    float shape[4];
+  };
+  struct Batch {
+    uint32_t texture;
+    uint32_t firstQuad;
+    uint32_t quads;
+  };
+
+  void addQuad(uint32_t texture, const glm::vec2 corners[4], glm::vec4 uv, uint32_t color, uint32_t outline,
+               float mode);
+  void addShapedRect(const Rect2D& rect, uint32_t texture, glm::vec4 uv, uint32_t color);
+  void ensureIndices(size_t quads);
+
+  ShaderProgram program_;
+  int uScreen_ = -1, uTexture_ = -1;
+  uint32_t vao_ = 0;
+  uint32_t indexBuffer_ = 0;
+  size_t indexQuads_ = 0;
+  uint32_t white_ = 0;
+  StreamBuffer vertexBuffer_;
+  std::vector<Vertex> vertices_;
+  std::vector<Batch> batches_;
+  std::vector<uint32_t> indexScratch_;
+};
+
+}  // namespace engine

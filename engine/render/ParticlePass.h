@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/FrameContext.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/StreamBuffer.h"
+
+namespace engine {
+
+/// Draws all particles of a frame as instanced billboards, in one draw call.
+class ParticlePass {
+ public:
+  ParticlePass() = default;
+  ~ParticlePass();
+  ParticlePass(const ParticlePass&) = delete;
+  ParticlePass& operator=(const ParticlePass&) = delete;
+
+  /// Builds the shader and buffers; false (logged) when the shader fails.
+  bool init();
+  /// Depth-tested against the scene but not writing depth, so particles blend over each other.
+  void draw(const DrawList& list, const FrameContext& frame, FrameStats& stats);
+
+ private:
+  struct Instance {
+    float positionSize[4];
+    uint32_t color;
+    float rotationShape[2];
+  };
+
+  ShaderProgram program_;
+  int uViewProj_ = -1, uRight_ = -1, uUp_ = -1;
+  uint32_t vao_ = 0;
+  uint32_t cornerBuffer_ = 0;
+  StreamBuffer instanceBuffer_;
+  std::vector<Instance> instances_;
+};
+
+}  // namespace engine

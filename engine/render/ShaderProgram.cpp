@@ -1,0 +1,64 @@
+#include "engine/render/ShaderProgram.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
+
+namespace engine {
+namespace {
+
+GLuint compile(const std::string& name, GLenum stage, const char* source) {
+  GLuint shader = gl::CreateShader(stage);
+  gl::ShaderSource(shader, 1, &source, nullptr);
+  gl::CompileShader(shader);
+  GLint ok = GL_FALSE;
+  gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char message[1024] = {};
+    gl::GetShaderInfoLog(shader, sizeof(message), nullptr, message);
+    Log::error("[render] shader '" + name + (stage == GL_VERTEX_SHADER ? "' vertex" : "' fragment") +
+               " stage does not compile: " + message);
+    gl::DeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+}  // namespace
+
+ShaderProgram::~ShaderProgram() {
+  if (program_ != 0) gl::DeleteProgram(program_);
+}
+
+bool ShaderProgram::build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
+  GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource);
+  GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragmentSource);
+  if (vs == 0 || fs == 0) {
+    if (vs != 0) gl::DeleteShader(vs);
+    if (fs != 0) gl::DeleteShader(fs);
+    return false;
+  }
+  GLuint program = gl::CreateProgram();
+  gl::AttachShader(program, vs);
+  gl::AttachShader(program, fs);
+  gl::LinkProgram(program);
+  gl::DeleteShader(vs);
+  gl::DeleteShader(fs);
+  GLint ok = GL_FALSE;
+  gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE) {
+    char message[1024] = {};
+    gl::GetProgramInfoLog(program, sizeof(message), nullptr, message);
+    Log::error("[render] shader '" + name + "' does not link: " + message);
+    gl::DeleteProgram(program);
+    return false;
+  }
+  if (program_ != 0) gl::DeleteProgram(program_);
+  program_ = program;
+  return true;
+}
+
+void ShaderProgram::use() const { gl::UseProgram(program_); }
+
+int ShaderProgram::uniform(const char* name) const { return gl::GetUniformLocation(program_, name); }
+
+}  // namespace engine

@@ -1,0 +1,217 @@
+#include "engine/render/Shaders.h"
+
+namespace engine::shaders {
+
+const char* const kBackgroundVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  // One triangle that covers the screen; no vertex buffer needed.
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
+}
+)";
+
+const char* const kBackgroundFragment = R"(#version 330 core
+in vec2 vUv;
+uniform vec3 uTop;
+uniform vec3 uBottom;
+uniform vec2 uAspect;
+uniform float uGlow;
+uniform float uVignette;
+out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+void main() {
+  float t = smoothstep(0.0, 1.0, vUv.y);
+  vec3 color = mix(uBottom, uTop, t);
+  // A soft lighter glow behind the play area and a faint vignette keep the backdrop alive.
+  vec2 d = (vUv - vec2(0.5, 0.62)) * uAspect;
+  color += vec3(uGlow) * (1.0 - smoothstep(0.0, 0.75, length(d)));
+  color *= 1.0 - uVignette * smoothstep(0.55, 1.1, length((vUv - 0.5) * uAspect * 1.4));
+  // Half a level of noise hides banding in the long gradient.
+  color += (hash(gl_FragCoord.xy) - 0.5) / 255.0;
+  fragColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec3 uColor;      // linear
+uniform float uAlpha;
+uniform float uEmissive;
+uniform int uUnlit;
+uniform vec3 uToLight;    // unit, towards the light
+uniform vec3 uLight;      // linear colour times intensity
+uniform vec3 uSky;
+uniform vec3 uGround;
+uniform float uRim;
+uniform vec3 uEye;
+out vec4 fragColor;
+void main() {
+  vec3 color = uColor;
+  if (uUnlit == 0) {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(uEye - vWorld);
+    float ndl = dot(n, uToLight);
+    // Wrapped Lambert: the terminator is soft and shadow sides never go flat black.
+    float diffuse = clamp((ndl + 0.4) / 1.4, 0.0, 1.0);
+    diffuse = mix(diffuse, diffuse * diffuse * (3.0 - 2.0 * diffuse), 0.35);
+    vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
+    vec3 h = normalize(uToLight + v);
+    float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.18 * smoothstep(0.0, 0.2, ndl);
+    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
+    color = uColor * (ambient + uLight * diffuse) + uLight * specular + rim * mix(uSky, vec3(1.0), 0.5);
+    color += uColor * uEmissive;
+    // Gentle shoulder instead of a hard clip, so bright faces keep their hue.
+    color = color / (1.0 + max(color - 0.85, 0.0) * 0.8);
+  }
+  color = pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2));
+  fragColor = vec4(color * uAlpha, uAlpha);
+}
+)";
+
+const char* const kLineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in float aAcross;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out float vAcross;
+out vec4 vColor;
+void main() {
+  vAcross = aAcross;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kLineFragment = R"(#version 330 core
+in float vAcross;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  float t = abs(vAcross);
+  // Shade across the strip like a lit tube, brightest a little off centre.
+  float tube = sqrt(max(1.0 - t * t, 0.0));
+  float shade = 0.72 + 0.28 * tube + 0.12 * pow(max(1.0 - abs(vAcross - 0.35) * 2.5, 0.0), 2.0);
+  float aa = 1.0 - smoothstep(1.0 - 1.5 * fwidth(vAcross), 1.0, t);
+  float alpha = vColor.a * aa;
+  fragColor = vec4(min(vColor.rgb * shade, vec3(1.0)) * alpha, alpha);
+}
+)";
+
+const char* const kParticleVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;      // -0.5 .. 0.5
+layout(location = 1) in vec4 aPositionSize;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aRotationShape;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+flat out int vShape;
+void main() {
+  float c = cos(aRotationShape.x);
+  float s = sin(aRotationShape.x);
+  vec2 r = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * aPositionSize.w;
+  vec3 world = aPositionSize.xyz + uRight * r.x + uUp * r.y;
+  vCorner = aCorner * 2.0;
+  vColor = aColor;
+  vShape = int(aRotationShape.y + 0.5);
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kParticleFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+flat in int vShape;
+out vec4 fragColor;
+void main() {
+  float d = vShape == 0 ? length(vCorner) : max(abs(vCorner.x), abs(vCorner.y));
+  float aa = 1.0 - smoothstep(1.0 - 2.0 * fwidth(d), 1.0, d);
+  if (aa <= 0.0) discard;
+  float shade = vShape == 0 ? 1.0 - 0.18 * d * d : 1.0;
+  float alpha = vColor.a * aa;
+  fragColor = vec4(vColor.rgb * shade * alpha, alpha);
+}
+)";
+
+const char* const kOverlayVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;   // pixels, origin top-left
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in float aMode;
+layout(location = 5) in vec2 aLocal;      // pixels from the rectangle's centre
+layout(location = 6) in vec4 aShape;      // half width, half height, corner radius, softness
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vOutline;
+out vec2 vLocal;
+flat out vec4 vShape;
+flat out int vMode;
+void main() {
+  vUv = aUv;
+  vLocal = aLocal;
+  vShape = aShape;
+  vColor = aColor;
+  vOutline = aOutline;
+  vMode = int(aMode + 0.5);
+  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kOverlayFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vOutline;
+in vec2 vLocal;
+flat in vec4 vShape;
+flat in int vMode;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 t = texture(uTexture, vUv);
+  if (vMode == 0) {
+    vec4 c = t * vColor;
+    fragColor = vec4(c.rgb * c.a, c.a);
+  } else if (vMode == 2) {
+    // Signed distance to the rounded rectangle; its edge is faded over the softness, or over
+    // one pixel for a crisp but smooth outline.
+    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    float edge = max(vShape.w, 0.5);
+    float coverage = 1.0 - smoothstep(-edge, edge, d);
+    vec4 c = t * vColor;
+    c.a *= coverage;
+    fragColor = vec4(c.rgb * c.a, c.a);
+  } else {
+    // Text: red is the glyph coverage, green the outline's; the fill sits over the outline.
+    float fill = t.r * vColor.a;
+    float outline = t.g * vOutline.a * (1.0 - fill);
+    fragColor = vec4(vColor.rgb * fill + vOutline.rgb * outline, fill + outline);
+  }
+}
+)";
+
+}  // namespace engine::shaders

@@ -1,0 +1,193 @@
+#include "engine/render/TextCache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "engine/core/Log.h"
+#include "engine/render/GlApi.h"
+
+namespace engine {
+namespace {
+
+constexpr int kMinPixelSize = 4;
+constexpr int kMaxPixelSize = 512;
+constexpr int kMaxOutline = 32;
+
+int clampedSize(const TextStyle& style) { return std::clamp(style.pixelSize, kMinPixelSize, kMaxPixelSize); }
+int clampedOutline(const TextStyle& style) { return std::clamp(style.outline, 0, kMaxOutline); }
+
+int wrappedAlign(TextAlign align) {
+  switch (align) {
+    case TextAlign::Left: return TTF_WRAPPED_ALIGN_LEFT;
+    case TextAlign::Center: return TTF_WRAPPED_ALIGN_CENTER;
+    case TextAlign::Right: return TTF_WRAPPED_ALIGN_RIGHT;
+  }
+  return TTF_WRAPPED_ALIGN_CENTER;
+}
+
+// Renders white text and returns it as ARGB8888 (nullptr on failure).
+SDL_Surface* renderWhite(TTF_Font* font, const char* text, const TextStyle& style, int wrapWidth) {
+  const SDL_Color white{255, 255, 255, 255};
+  // A width of 0 breaks lines only at '\n'.
+  TTF_SetFontWrappedAlign(font, wrappedAlign(style.align));
+  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text, white, static_cast<Uint32>(std::max(wrapWidth, 0)));
+  if (surface == nullptr) return nullptr;
+  if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(surface);
+    surface = converted;
+  }
+  return surface;
+}
+
+uint8_t alphaAt(const SDL_Surface* s, int x, int y) {
+  const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
+  const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
+  return static_cast<uint8_t>(pixel >> 24);
+}
+
+}  // namespace
+
+size_t TextCache::KeyHash::operator()(const KeyView& k) const {
+  size_t h = std::hash<std::string_view>{}(k.text);
+  auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+  mix(static_cast<size_t>(k.style.pixelSize));
+  mix(static_cast<size_t>(k.style.bold));
+  mix(static_cast<size_t>(k.style.outline));
+  mix(static_cast<size_t>(k.style.wrapWidth));
+  mix(static_cast<size_t>(k.style.align));
+  return h;
+}
+
+TextCache::TextCache(std::string regularFontPath, std::string boldFontPath, size_t capacity)
+    : paths_{std::move(regularFontPath), std::move(boldFontPath)}, capacity_(std::max<size_t>(capacity, 1)) {
+  if (TTF_Init() != 0) {
+    Log::error(std::string("[render] SDL_ttf did not start, texts will not draw: ") + TTF_GetError());
+    return;
+  }
+  ttfReady_ = true;
+  // Open each font once now so a wrong path is reported at start, not at the first label.
+  for (int i = 0; i < 2; ++i) fontOk_[i] = font(i == 1, 32, 0) != nullptr;
+  entries_.reserve(capacity_ + 1);
+}
+
+TextCache::~TextCache() {
+  for (auto& [key, entry] : entries_) {
+    if (entry.texture.texture != 0) gl::DeleteTextures(1, &entry.texture.texture);
+  }
+  for (auto& [key, f] : fonts_) {
+    if (f != nullptr) TTF_CloseFont(f);
+  }
+  if (ttfReady_) TTF_Quit();
+}
+
+TTF_Font* TextCache::font(bool bold, int pixelSize, int outline) {
+  const int which = bold ? 1 : 0;
+  if (!ttfReady_ || !fontOk_[which]) return nullptr;
+  const auto key = std::make_tuple(bold, pixelSize, outline);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  TTF_Font* f = TTF_OpenFont(paths_[which].c_str(), pixelSize);
+  if (f == nullptr) {
+    Log::error("[render] font '" + paths_[which] + "' does not open: " + TTF_GetError());
+    fontOk_[which] = false;
+    return nullptr;
+  }
+  TTF_SetFontOutline(f, outline);
+  fonts_.emplace(key, f);
+  return f;
+}
+
+const TextTexture& TextCache::get(std::string_view text, const TextStyle& style) {
+  auto it = entries_.find(KeyView{text, style});
+  if (it == entries_.end()) {
+    Entry entry;
+    entry.texture = rasterize(text, style);
+    it = entries_.emplace(Key{std::string(text), style}, entry).first;
+  }
+  it->second.lastUsed = frame_;
+  return it->second.texture;
+}
+
+TextTexture TextCache::rasterize(std::string_view text, const TextStyle& style) {
+  if (text.empty()) return {};
+  const int size = clampedSize(style);
+  const int outline = clampedOutline(style);
+  TTF_Font* fill = font(style.bold, size, 0);
+  TTF_Font* stroke = outline > 0 ? font(style.bold, size, outline) : nullptr;
+  if (fill == nullptr || (outline > 0 && stroke == nullptr)) return {};
+
+  ++rasterizations_;
+  scratch_.assign(text);
+  SDL_Surface* fillSurface = renderWhite(fill, scratch_.c_str(), style, style.wrapWidth);
+  SDL_Surface* strokeSurface =
+      stroke != nullptr ? renderWhite(stroke, scratch_.c_str(), style, style.wrapWidth > 0 ? style.wrapWidth + 2 * outline : 0)
+                        : nullptr;
+  TextTexture result;
+  if (fillSurface == nullptr || (stroke != nullptr && strokeSurface == nullptr)) {
+    Log::error("[render] text '" + scratch_ + "' does not rasterize: " + TTF_GetError());
+  } else {
+    // The outline glyphs are `outline` pixels larger on every side than the fill glyphs.
+    const int offset = strokeSurface != nullptr ? outline : 0;
+    const int w = strokeSurface != nullptr ? std::max(strokeSurface->w, fillSurface->w + 2 * offset) : fillSurface->w;
+    const int h = strokeSurface != nullptr ? std::max(strokeSurface->h, fillSurface->h + 2 * offset) : fillSurface->h;
+    GLint maxSize = 0;
+    gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (w > maxSize || h > maxSize) {
+      Log::error("[render] text '" + scratch_.substr(0, 40) + "' is " + std::to_string(w) + "x" +
+                 std::to_string(h) + " pixels, larger than the GL limit " + std::to_string(maxSize));
+    } else {
+      pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+      SDL_LockSurface(fillSurface);
+      for (int y = 0; y < fillSurface->h; ++y) {
+        for (int x = 0; x < fillSurface->w; ++x) {
+          const size_t at = (static_cast<size_t>(y + offset) * static_cast<size_t>(w) + static_cast<size_t>(x + offset)) * 4;
+          pixels_[at] = alphaAt(fillSurface, x, y);
+          pixels_[at + 3] = pixels_[at];
+        }
+      }
+      SDL_UnlockSurface(fillSurface);
+      if (strokeSurface != nullptr) {
+        SDL_LockSurface(strokeSurface);
+        for (int y = 0; y < strokeSurface->h; ++y) {
+          for (int x = 0; x < strokeSurface->w; ++x) {
+            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            pixels_[at + 1] = alphaAt(strokeSurface, x, y);
+            pixels_[at + 3] = std::max(pixels_[at + 3], pixels_[at + 1]);
+          }
+        }
+        SDL_UnlockSurface(strokeSurface);
+      }
+      gl::GenTextures(1, &result.texture);
+      gl::BindTexture(GL_TEXTURE_2D, result.texture);
+      gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      result.size = {w, h};
+    }
+  }
+  if (fillSurface != nullptr) SDL_FreeSurface(fillSurface);
+  if (strokeSurface != nullptr) SDL_FreeSurface(strokeSurface);
+  return result;
+}
+
+void TextCache::endFrame() {
+  while (entries_.size() > capacity_) {
+    auto oldest = entries_.end();
+    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+      if (oldest == entries_.end() || it->second.lastUsed < oldest->second.lastUsed) oldest = it;
+    }
+    if (oldest->second.lastUsed == frame_) break;  // everything held was drawn this frame
+    if (oldest->second.texture.texture != 0) gl::DeleteTextures(1, &oldest->second.texture.texture);
+    entries_.erase(oldest);
+  }
+  ++frame_;
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/TextStyle.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace engine {
+
+/// A rasterized text: a GL texture whose red channel is the glyph coverage and green channel
+/// the outline coverage, so one texture draws in any pair of colours.
+struct TextTexture {
+  uint32_t texture = 0;  ///< GL name; 0 when the text could not be rasterized
+  glm::ivec2 size{0, 0};
+};
+
+/// Rasterizes texts with SDL_ttf and keeps the textures: a text is rasterized again only when
+/// its string or style changes. Textures not drawn lately are dropped once more than
+/// `capacity` are held. Needs a current GL context for its whole life.
+class TextCache {
+ public:
+  /// Opens the fonts; a font that cannot be opened is logged (with its path) and texts in it
+  /// draw nothing.
+  TextCache(std::string regularFontPath, std::string boldFontPath, size_t capacity = 256);
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  /// The texture for a text, rasterized on first use. An empty text, a missing font or a
+  /// rasterization failure give a TextTexture with texture 0 (logged once per text).
+  const TextTexture& get(std::string_view text, const TextStyle& style);
+  /// Ends a frame: drops the least recently drawn textures above capacity.
+  void endFrame();
+
+  /// How many times a text was rasterized since start (the cost the cache saves).
+  uint64_t rasterizations() const { return rasterizations_; }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  struct Key {
+    std::string text;
+    TextStyle style;
+  };
+  struct KeyView {
+    std::string_view text;
+    TextStyle style;
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(const KeyView& k) const;
+    size_t operator()(const Key& k) const { return (*this)(KeyView{k.text, k.style}); }
+  };
+  struct KeyEqual {
+    using is_transparent = void;
+    static KeyView view(const Key& k) { return {k.text, k.style}; }
+    static const KeyView& view(const KeyView& k) { return k; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return view(a).text == view(b).text && view(a).style == view(b).style;
+    }
+  };
+  struct Entry {
+    TextTexture texture;
+    uint64_t lastUsed = 0;
+  };
+
+  TextTexture rasterize(std::string_view text, const TextStyle& style);
+  TTF_Font* font(bool bold, int pixelSize, int outline);
+
+  std::string paths_[2];
+  bool fontOk_[2] = {true, true};
+  bool ttfReady_ = false;
+  size_t capacity_;
+  uint64_t frame_ = 1;
+  uint64_t rasterizations_ = 0;
+  std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
+  std::map<std::tuple<bool, int, int>, TTF_Font*> fonts_;
+  std::vector<uint8_t> pixels_;
+  std::string scratch_;  // NUL-terminated copy of the text for SDL_ttf
+};
+
+}  // namespace engine

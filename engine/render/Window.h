@@ -1,0 +1,56 @@
+#pragma once
+
+#include <glm/vec2.hpp>
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine {
+
+/// How the game window is opened.
+struct WindowConfig {
+  std::string title = "Snip Drop";
+  /// Size in screen coordinates; {0, 0} picks the largest portrait size that fits the display.
+  glm::ivec2 size{0, 0};
+  bool resizable = true;
+  bool hidden = false;
+  bool vsync = true;
+  /// Multisample count asked for first; the window falls back to none if the driver refuses.
+  int msaaSamples = 4;
+};
+
+/// An SDL2 window with an OpenGL 3.3 core context made current on the calling thread.
+/// Works with any SDL video driver that offers GL, including "offscreen" (EGL) and X11 under
+/// xvfb. Destroy every renderer that uses the context before the window.
+class Window {
+ public:
+  /// Opens the window; nullptr (and one log line saying why) when SDL or GL cannot start.
+  static std::unique_ptr<Window> create(const WindowConfig& config);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  /// Shows the back buffer.
+  void swap();
+  /// Makes this window's context the current one again (after another window took it).
+  bool makeCurrent();
+  /// Size in screen coordinates (what SDL mouse events use).
+  glm::ivec2 size() const;
+  /// Size of the GL framebuffer in pixels (larger than size() on high-density displays).
+  glm::ivec2 drawableSize() const;
+  void setTitle(const std::string& title);
+  /// Multisample count the context got (0: none).
+  int msaaSamples() const { return msaaSamples_; }
+  SDL_Window* sdlWindow() const { return window_; }
+
+ private:
+  Window() = default;
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  int msaaSamples_ = 0;
+};
+
+}  // namespace engine
