@@ -19,7 +19,7 @@ void registerRopeComponents(ComponentRegistry& registry) {
   });
   registry.add<RopeAttachment>("RopeAttachment", [](RopeAttachment& c, FieldReader& f) {
     f("target", c.target_);
-    f("type", c.type_, {{"Static", RopeAttachmentType::Static}, {"Dynamic", RopeAttachmentType::Dynamic}});
+    f("mode", c.type_, {{"Static", RopeAttachmentType::Static}, {"Dynamic", RopeAttachmentType::Dynamic}});
     f("particles", c.particles_);
   });
   registry.add<RopeSolver>("RopeSolver");

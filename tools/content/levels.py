@@ -1,0 +1,160 @@
+"""Level templates Maps/Map0 ... : a track with the pin, cutting areas, a finish, dangers, switches.
+
+World units: the camera keeps x in [-6.3, 6.3] and y in about [-13, 13] in view; the play area is
+y in [-9.5, 10]. The interface's canvas has about 100 units per world unit, origin at the centre.
+"""
+from common import comp, mesh, node, ref, write
+from prefabs import CONFETTI, box
+
+TRACK = (0.30, 0.33, 0.45, 1)
+WALL = (0.93, 0.90, 0.86, 1)
+WALL_DARK = (0.62, 0.58, 0.66, 1)
+FINISH = (0.36, 0.82, 0.45, 1)
+LOSE = (0.95, 0.25, 0.30, 0.45)
+CUT = (0.35, 0.85, 1.0, 0.22)
+TRAP = (0.86, 0.18, 0.24, 1)
+SWITCH_BASE = (0.35, 0.36, 0.48, 1)
+
+
+class Level:
+    def __init__(self, index, track, title=""):
+        self.index = index
+        self.track = [list(map(float, p)) + [0.0] if len(p) == 2 else list(p) for p in track]
+        self.children = []
+        self.components = [comp("Map")]
+        self.count = {}
+
+    def name(self, base):
+        n = self.count.get(base, 0)
+        self.count[base] = n + 1
+        return base if n == 0 else f"{base}{n + 1}"
+
+    def tutorial(self, start, end, move_speed=1.2, button=False):
+        self.components.append(comp("MapTutorial", startPos=list(start), endPos=list(end), moveSpeed=move_speed,
+                                    isButtonTutorial=button))
+
+    def cut_area(self, x0, x1, y0, y1, tuto=False):
+        name = self.name("CutArea")
+        self.children.append(box(name, ((x0 + x1) / 2, (y0 + y1) / 2), (x1 - x0, y1 - y0, 0.3), CUT, trigger=True,
+                                 extra=[comp("CanCutArea", isTuto=tuto)]))
+        return name
+
+    def finish(self, x, y, w, h=0.5):
+        name = self.name("Finish")
+        top = y + h / 2
+        self.children.append(box(name, (x, y), (w, h, 1.4), FINISH, extra=[
+            comp("FinishZone", confettiVFX=ref(f"{name}/Confetti"))], children=[
+            node("Confetti", [comp("ParticleSystem", burstCount=90, startSpeed=8, startSize=0.2, startLifetime=1.6,
+                                   gravityModifier=0.6, spread=35, direction=[0, 1, 0], palette=CONFETTI,
+                                   square=True, maxParticles=120)], position=[0, 0.6, 0], scale=1)]))
+        # A flag marks the finish from afar.
+        self.children.append(node(self.name("Flag"), [mesh("Cube", (1, 1, 1, 1), meshScale=[0.06, 1.2, 0.06],
+                                                           meshOffset=[0, 0.6, 0])],
+                                  [node("Cloth", [mesh("Cube", (0.99, 0.84, 0.25, 1), meshScale=[0.5, 0.32, 0.04])],
+                                        position=[0.28, 1.0, 0])], position=[x + w / 2 - 0.3, top, -0.3]))
+        return name
+
+    def lose_zone(self, x, y, w, h):
+        name = self.name("LoseZone")
+        self.children.append(box(name, (x, y), (w, h, 1.2), LOSE, trigger=True, extra=[comp("LoseZone")]))
+        return name
+
+    def wall(self, x, y, w, h, rot=0.0, color=WALL):
+        name = self.name("Wall")
+        self.children.append(box(name, (x, y), (w, h, 1.2), color, rot=rot))
+        return name
+
+    def spikes(self, x, y, w, h=0.4, rot=0.0):
+        name = self.name("Spikes")
+        teeth = []
+        n = max(1, int(w / 0.4))
+        for i in range(n):
+            teeth.append(node(f"Tooth{i}", [mesh("Cube", (0.96, 0.96, 0.98, 1))],
+                              position=[-0.5 + (i + 0.5) / n, 0.5, 0], rotation=[0, 0, 45],
+                              scale=[0.5 / n * 1.4, 0.5 / n * 1.4 * w / h, 0.6]))
+        self.children.append(box(name, (x, y), (w, h, 1.0), TRAP, rot=rot, tag="Trap", extra=[comp("Trap")],
+                                 children=teeth))
+        return name
+
+    def saw(self, x, y, radius=0.7, path=(), speed=2.0, turn=0.8, stop_item=False):
+        name = self.name("Saw")
+        comps = [comp("Trap"), comp("SawAnimation", rotateSpeed=turn, pathPos=[list(p) + [0.0] for p in path],
+                                    moveSpeed=speed),
+                 comp("Rigidbody", isKinematic=True, mass=5),
+                 comp("SphereCollider", radius=0.5),
+                 mesh("SawDisc", (0.78, 0.80, 0.86, 1), sawTeeth=14)]
+        if stop_item:
+            comps.append(comp("StopTrapsSwitchItem"))
+        self.children.append(node(name, comps, [
+            node("Hub", [mesh("Cylinder", (0.4, 0.42, 0.5, 1), meshScale=[0.3, 0.12, 0.3], meshRotation=[90, 0, 0])])],
+            position=[x, y, 0], scale=radius * 2, tag="Trap"))
+        if path:
+            self.children.append(node(self.name("SawRail"), [comp("LineRenderer", points=[[x, y, 0.2]] + [
+                [p[0], p[1], 0.2] for p in path], width=0.06, color=[0.55, 0.55, 0.62, 0.8])]))
+        return name
+
+    def track_end(self, x, y):
+        name = self.name("TrackEnd")
+        self.children.append(box(name, (x, y), (0.5, 0.9, 0.5), (0.95, 0.3, 0.3, 0.6), trigger=True,
+                                 extra=[comp("TrapTracksEnd")]))
+        return name
+
+    def switch(self, x, y, items, rot=0.0, width=1.2):
+        name = self.name("Switch")
+        self.children.append(node(name, [
+            comp("BoxCollider", size=[1, 1, 1], center=[0, 0, 0]),
+            mesh("Cube", SWITCH_BASE),
+            comp("SwitchElement", interactWithItems=[ref(i) for i in items], switchVisual=ref(f"{name}/Button")),
+        ], [node("Button", [mesh("Cube", (0.99, 0.78, 0.2, 1), emissive=0.25)], position=[0, 0.75, 0],
+                 scale=[0.7, 0.6, 0.8]),
+            node("VFX", [comp("ParticleSystem", burstCount=16, startSpeed=3, startSize=0.12, startLifetime=0.5,
+                                gravityModifier=0.4, spread=60, startColor=[1, 0.85, 0.3, 1], maxParticles=40)],
+                 position=[0, 0.8, 0])], position=[x, y, 0], rotation=[0, 0, rot], scale=[width, 0.35, 1.0]))
+        return name
+
+    def doors(self, x, y, w, h):
+        name = self.name("Doors")
+        self.children.append(node(name, [comp("DoorSwitchItem", leftDoor=ref(f"{name}/LeftDoor"),
+                                              rightDoor=ref(f"{name}/RightDoor"))], [
+            box("LeftDoor", (-w / 4, 0), (w / 2, h, 1.1), WALL_DARK),
+            box("RightDoor", (w / 4, 0), (w / 2, h, 1.1), WALL_DARK),
+        ], position=[x, y, 0]))
+        return name
+
+    def track_lock(self, wall_xywh, from_index, new_points):
+        name = self.name("Lock")
+        x, y, w, h = wall_xywh
+        self.children.append(box(name, (x, y), (w, h, 1.2), (0.55, 0.42, 0.78, 1), extra=[
+            comp("TrackLockSwitchItem", wall=ref(name), fromIndex=from_index,
+                 newPoints=[list(p) + [0.0] for p in new_points])]))
+        return name
+
+    def build(self):
+        pin = node("Pin", prefab="Prefabs/Pin", position=self.track[0],
+                   components=[comp("PathDrag", path=ref("Track"))])
+        track = node("Track", [comp("Path", points=self.track),
+                               comp("LineRenderer", path=ref("Track"), width=0.16, color=list(TRACK))])
+        return node(f"Map{self.index}", self.components, [track] + self.children + [pin])
+
+
+def finger(x, y):
+    """The tutorial finger's anchored position over a world point."""
+    return [round(100 * x), round(100 * y + 244)]
+
+
+def level0():
+    L = Level(0, [(-4, 7), (3.5, 7)])
+    L.tutorial(finger(-4, 7), finger(2.6, 7), 1.4)
+    L.cut_area(1.6, 4.2, 6.2, 7.8, tuto=True)
+    L.finish(2.6, -8.5, 3.4)
+    L.wall(-3.5, -8.6, 4.5, 0.5)
+    return L
+
+
+LEVELS = [level0]
+
+
+def write_all():
+    for make in LEVELS:
+        L = make()
+        write(f"Maps/Map{L.index}.json", L.build())

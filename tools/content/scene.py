@@ -1,0 +1,117 @@
+"""The main scene: the service hub, the stores, the camera, the character, the game and its screens."""
+from common import comp, node, ref, write
+
+WHITE = [1, 1, 1, 1]
+INK = [0.16, 0.18, 0.26, 1]
+ACCENT = [0.99, 0.45, 0.36, 1]    # buttons
+ACCENT2 = [0.25, 0.68, 0.98, 1]
+SHADOW = [0.05, 0.07, 0.16, 0.35]
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5), stretch=False):
+    if stretch:
+        return comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0], pivot=[0.5, 0.5])
+    return comp("RectTransform", anchorMin=list(anchor), anchorMax=list(anchor), pivot=list(pivot),
+                anchoredPosition=list(pos), sizeDelta=list(size))
+
+
+def label(name, text, size, color=WHITE, anchor=(0.5, 0.5), pos=(0, 0), box=(1000, 160), bold=True, outline=False):
+    kind = "AdvancedText" if outline else "Text"
+    c = comp(kind, text=text, fontSize=size, color=color, alignment="MiddleCenter", bold=bold)
+    if outline:
+        c["outlineColor"] = [0.10, 0.12, 0.22, 1]
+        c["outlineWidth"] = 3
+    return node(name, [rect(anchor, pos, box), c])
+
+
+def button(name, text, anchor, pos, size=(560, 200), color=ACCENT, extra=(), font=76):
+    return node(name, [
+        rect(anchor, pos, size),
+        comp("Image", color=color, cornerRadius=60),
+        comp("Button", pressedColor=[0.82, 0.82, 0.86, 1]),
+        comp("Shadow", effectColor=SHADOW, effectDistance=[0, -14]),
+        *extra,
+    ], [label("Label", text, font, box=size)])
+
+
+def panel(name, comps, children, active=True):
+    return node(name, [rect(stretch=True)] + comps, children, active=active)
+
+
+def screens():
+    home = panel("MenuHome", [comp("MenuHome", bPlay=ref("Canvas/MenuHome/Play"),
+                                   bSetting=ref("Canvas/MenuHome/Settings"))], [
+        label("Title", "SNIP DROP", 150, anchor=(0.5, 1), pos=(0, -420), box=(1100, 220), outline=True),
+        label("Hint", "Drag the pin, cut the rope!", 58, color=INK, anchor=(0.5, 1), pos=(0, -590), bold=False),
+        button("Play", "PLAY", (0.5, 0), (0, 420), size=(620, 230), font=96),
+        button("Settings", "", (1, 0), (-130, 150), size=(150, 150), color=[0.36, 0.42, 0.58, 1]),
+    ])
+    game = panel("MenuGame", [comp("MenuGame", bBack=ref("Canvas/MenuGame/Back"),
+                                   tutoFingerPin=ref("Canvas/MenuGame/FingerSpace/TutoFinger"),
+                                   cutButton=ref("Canvas/MenuGame/CutHolder/CutButton"))], [
+        button("Back", "<", (0, 1), (120, -320), size=(150, 150), color=[0.36, 0.42, 0.58, 1], font=80),
+        button("Skip", "SKIP", (1, 1), (-150, -320), size=(220, 150), color=[0.55, 0.50, 0.85, 1],
+               extra=[comp("BSkip")], font=54),
+        node("CutHolder", [rect((0.5, 0), (0, 300), (620, 230))], [
+            node("CutButton", [
+                rect((0.5, 0.5), (0, 12), (600, 210)),
+                comp("Image", color=[0.99, 0.36, 0.36, 1], cornerRadius=70),
+                comp("Button", pressedColor=[0.78, 0.72, 0.72, 1]),
+                comp("Shadow", effectColor=[0.35, 0.05, 0.08, 0.55], effectDistance=[0, -24]),
+                comp("PressableButton"),
+            ], [label("Label", "CUT!", 100, box=(600, 210), outline=True)]),
+        ]),
+        # The finger's space is placed so that (200, -800) lies over the cut button.
+        node("FingerSpace", [rect((0.5, 0), (0, 1100), (0, 0))], [
+            node("TutoFinger", [
+                rect((0.5, 0.5), (200, -800), (120, 120), pivot=(0.3, 0.85)),
+                comp("Image", color=[1, 1, 1, 0.92], cornerRadius=60, raycastTarget=False),
+                comp("TutoFingerPin"),
+            ], [node("Tip", [rect((0.3, 0.85), (0, 0), (46, 46)),
+                             comp("Image", color=[0.99, 0.55, 0.45, 1], cornerRadius=23, raycastTarget=False)])]),
+        ]),
+    ])
+    win = panel("MenuWin", [comp("MenuWin", bNext=ref("Canvas/MenuWin/Next"))], [
+        node("Dim", [rect(stretch=True), comp("Image", color=[0.05, 0.08, 0.2, 0.25], raycastTarget=False)]),
+        label("Title", "LEVEL COMPLETE!", 110, anchor=(0.5, 1), pos=(0, -520), box=(1150, 200), outline=True),
+        button("Next", "NEXT", (0.5, 0), (0, 420), size=(620, 230), color=[0.30, 0.80, 0.45, 1], font=96),
+    ])
+    lose = panel("MenuLose", [comp("MenuLose", bRetry=ref("Canvas/MenuLose/Retry"))], [
+        node("Dim", [rect(stretch=True), comp("Image", color=[0.2, 0.04, 0.06, 0.25], raycastTarget=False)]),
+        label("Title", "OOPS!", 150, anchor=(0.5, 1), pos=(0, -520), box=(1000, 220), outline=True),
+        button("Retry", "RETRY", (0.5, 0), (0, 420), size=(620, 230), font=96),
+    ])
+    return node("Canvas", [rect(stretch=True), comp("Canvas", sortOrder=0)], [
+        label("LevelLabel", "Level 1", 88, anchor=(0.5, 1), pos=(0, -170), box=(800, 140), outline=True),
+        home, game, win, lose,
+    ])
+
+
+def hub():
+    return node("PGManager", [comp("PGManager", activeLogs=0)], [
+        node("AdsManager", [comp("AdsManager")]),
+        node("NoInternetManager", [comp("NoInternetManager")]),
+        node("SettingManager", [comp("SettingManager")], [
+            node("SettingsPanel", [rect(stretch=True)], active=False)]),
+    ])
+
+
+def main_scene():
+    roots = [
+        hub(),
+        node("DataManager", [comp("DataManager")]),
+        node("ResourcesManager", [comp("ResourcesManager", ignoreFirstMapRandom=5, numberMaps=0)]),
+        node("Cam", [comp("Cam", pgCamera=ref("Cam/Camera"))], [
+            node("Camera", [comp("SceneCamera", fieldOfView=30, fitWidth=12.6, fitHeight=21.5, focusDistance=30)],
+                 position=[0, 0, 30])]),
+        node("Player", prefab="Prefabs/Character"),
+        node("Game", [comp("Game", menuHome=ref("Canvas/MenuHome"), menuGame=ref("Canvas/MenuGame"),
+                           menuLose=ref("Canvas/MenuLose"), menuWin=ref("Canvas/MenuWin"),
+                           tLevel=ref("Canvas/LevelLabel"))]),
+        screens(),
+    ]
+    return {"name": "Main", "roots": roots}
+
+
+def write_all():
+    write("Scenes/Main.json", main_scene())
