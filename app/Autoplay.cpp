@@ -1,0 +1,132 @@
+#include "app/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "app/Runtime.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/FingerSelectable.h"
+#include "engine/input/Path.h"
+#include "engine/input/PathDrag.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PointerEventData.h"
+#include "game/levels/Map.h"
+#include "game/mechanics/MovablePin.h"
+#include "game/session/Game.h"
+#include "game/session/Menus.h"
+#include "game/ui/PressableButton.h"
+
+namespace app {
+
+const char* outcomeName(Outcome o) {
+  switch (o) {
+    case Outcome::Running: return "running";
+    case Outcome::Won: return "won";
+    case Outcome::Lost: return "lost";
+    case Outcome::NoCut: return "no-cut";
+    case Outcome::TimedOut: return "timed-out";
+  }
+  return "?";
+}
+
+Outcome PlanRunner::tick() {
+  Game* game = PGBehaviour::game();
+  if (!game || phase_ == Phase::Done) return outcome_;
+  const double now = runtime_.world().time().time;
+  Map* map = game->map();
+  auto finish = [&](Outcome o) {
+    outcome_ = o;
+    phase_ = Phase::Done;
+    return o;
+  };
+  if (phase_ != Phase::WaitHome) {
+    if (game->state() == Game::States::Win) return finish(Outcome::Won);
+    if (game->state() == Game::States::Lose) return finish(Outcome::Lost);
+  }
+  switch (phase_) {
+    case Phase::WaitHome:
+      if (game->state() == Game::States::Home && map && map->pin && map->trackPath && game->menuHome &&
+          game->menuHome->bPlay) {
+        game->menuHome->bPlay->onClick().invoke();
+        if (game->state() != Game::States::Playing) break;
+        if (map->pin->pinSelectable) map->pin->pinSelectable->select(0);
+        position_ = 0.0f;
+        phase_ = Phase::Drag;
+        phaseStart_ = now;
+      }
+      break;
+    case Phase::Drag: {
+      if (!map || !map->pin || !map->trackPath) return finish(Outcome::NoCut);
+      const float length = std::max(map->trackPath->length(), 1e-3f);
+      const float step = kDragSpeed * runtime_.world().time().deltaTime / length;
+      const float target = std::clamp(plan_.pinTarget, 0.0f, 1.0f);
+      position_ = position_ < target ? std::min(target, position_ + step) : std::max(target, position_ - step);
+      if (map->pin->pinDrag) map->pin->pinDrag->dragTowards(map->trackPath->pointAtFraction(position_));
+      if (std::abs(position_ - target) < 1e-6f) {
+        phase_ = Phase::Wait;
+        phaseStart_ = now;
+      }
+      break;
+    }
+    case Phase::Wait:
+      if (now - phaseStart_ + 1e-9 >= plan_.waitBeforeCut) phase_ = Phase::Cut;
+      break;
+    case Phase::Cut: {
+      PressableButton* cut = game->menuGame ? game->menuGame->cutButton.get() : nullptr;
+      engine::GameObject* holder = cut ? cut->gameObject().parent() : nullptr;
+      if (!cut || !holder || !holder->activeInHierarchy()) return finish(Outcome::NoCut);
+      engine::PointerEventData e;
+      cut->OnPointerDown(e);
+      cut->OnPointerUp(e);
+      if (auto* button = cut->gameObject().getComponent<engine::Button>()) button->onClick().invoke();
+      phase_ = Phase::Watch;
+      phaseStart_ = now;
+      break;
+    }
+    case Phase::Watch:
+      if (now - phaseStart_ > kTimeout) return finish(Outcome::TimedOut);
+      break;
+    case Phase::Done: break;
+  }
+  return outcome_;
+}
+
+std::vector<std::pair<float, float>> cuttingSpans(Runtime& runtime, int samples) {
+  std::vector<std::pair<float, float>> spans;
+  Game* game = PGBehaviour::game();
+  Map* map = game ? game->map() : nullptr;
+  if (!map || !map->trackPath) return spans;
+  std::vector<glm::mat4> boxes;
+  for (CanCutArea* area : map->gameObject().getComponentsInChildren<CanCutArea>()) {
+    auto* box = area->gameObject().getComponent<engine::BoxCollider>();
+    if (!box) continue;
+    boxes.push_back(glm::inverse(area->transform().localToWorldMatrix()));
+    (void)box;
+  }
+  auto inside = [&](const glm::vec3& p) {
+    for (const glm::mat4& inv : boxes) {
+      const glm::vec3 l = glm::vec3(inv * glm::vec4(p, 1.0f));
+      // The area's collider is a unit box scaled by its transform; the pin counts once its centre is in.
+      if (std::abs(l.x) <= 0.5f && std::abs(l.y) <= 0.5f) return true;
+    }
+    return false;
+  };
+  float start = -1.0f;
+  for (int i = 0; i <= samples; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(samples);
+    const bool in = inside(map->trackPath->pointAtFraction(t));
+    if (in && start < 0) start = t;
+    if (!in && start >= 0) {
+      spans.emplace_back(start, static_cast<float>(i - 1) / static_cast<float>(samples));
+      start = -1.0f;
+    }
+  }
+  if (start >= 0) spans.emplace_back(start, 1.0f);
+  (void)runtime;
+  return spans;
+}
+
+}  // namespace app

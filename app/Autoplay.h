@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+class Runtime;
+
+/// One way to play a level: drag the pin to a point of its track, wait, press cut.
+struct Plan {
+  float pinTarget = 0.0f;      ///< where the pin goes, as a fraction of the track's length
+  float waitBeforeCut = 0.0f;  ///< seconds between reaching it and pressing cut
+};
+
+enum class Outcome { Running, Won, Lost, NoCut, TimedOut };
+const char* outcomeName(Outcome o);
+
+/// Plays a plan on a running game, driven from outside between frames (call tick() before every
+/// frame). It presses Play, drags the pin along the track at a finger's pace, waits, presses the
+/// cut button through its pointer handlers and click, and watches for the outcome.
+class PlanRunner {
+ public:
+  static constexpr float kDragSpeed = 7.0f;    ///< world units per second, a brisk finger
+  static constexpr double kTimeout = 12.0;     ///< seconds after the cut before giving up
+
+  PlanRunner(Runtime& runtime, Plan plan) : runtime_(runtime), plan_(plan) {}
+  /// Advances the plan by one frame's worth; returns the outcome so far.
+  Outcome tick();
+  Outcome outcome() const { return outcome_; }
+  const Plan& plan() const { return plan_; }
+
+ private:
+  enum class Phase { WaitHome, Drag, Wait, Cut, Watch, Done };
+  Runtime& runtime_;
+  Plan plan_;
+  Phase phase_ = Phase::WaitHome;
+  Outcome outcome_ = Outcome::Running;
+  float position_ = 0.0f;  ///< current fraction along the track
+  double phaseStart_ = 0.0;
+};
+
+/// The stretches of the current map's track (as fractions) where the pin is inside a cutting area.
+std::vector<std::pair<float, float>> cuttingSpans(Runtime& runtime, int samples = 200);
+
+}  // namespace app

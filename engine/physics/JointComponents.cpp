@@ -1,0 +1,96 @@
+// Joint components, and how the PhysicsSystem keeps their joints in the physics world.
+
+#include <algorithm>
+
+#include <glm/gtc/constants.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/CharacterJoint.h"
+#include "engine/physics/HingeJoint.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+void Joint::onEnable() {
+  system_ = PhysicsSystem::of(world());
+  if (!system_) {
+    Log::error(typeName() + " on '" + gameObject().name() + "': the world has no PhysicsSystem");
+    return;
+  }
+  system_->addJoint(*this);
+}
+
+void Joint::onDisable() {
+  if (system_) system_->removeJoint(*this);
+}
+
+JointId HingeJoint::create(PhysicsSystem& system, BodyId own, BodyId connected) {
+  HingeJointDef def;
+  def.bodyA = own;
+  def.bodyB = connected;
+  def.anchor = transform().transformPoint(anchor);
+  def.axis = transform().transformDirection(axis);
+  def.enableLimit = useLimits;
+  def.lowerAngle = glm::radians(limits.min);
+  def.upperAngle = glm::radians(limits.max);
+  def.collideConnected = enableCollision;
+  return system.physics().createHingeJoint(def);
+}
+
+JointId CharacterJoint::create(PhysicsSystem& system, BodyId own, BodyId connected) {
+  ConeTwistJointDef def;
+  def.bodyA = own;
+  def.bodyB = connected;
+  def.anchor = transform().transformPoint(anchor);
+  def.twistAxis = transform().transformDirection(axis);
+  def.planeAxis = transform().transformDirection(swingAxis);
+  def.swingSpan1 = glm::radians(swing1Limit);
+  def.swingSpan2 = glm::radians(swing2Limit);
+  def.twistSpan = glm::radians(std::max(std::abs(lowTwistLimit), std::abs(highTwistLimit)));
+  def.collideConnected = enableCollision;
+  return system.physics().createConeTwistJoint(def);
+}
+
+void PhysicsSystem::addJoint(Joint& j) {
+  joints_.push_back(&j);
+  syncJoint(j);
+}
+
+void PhysicsSystem::removeJoint(Joint& j) {
+  destroyJoint(j);
+  std::erase(joints_, &j);
+}
+
+void PhysicsSystem::destroyJoint(Joint& j) {
+  if (physics_.isValid(j.joint_)) physics_.destroyJoint(j.joint_);
+  j.joint_ = {};
+  j.ownBody_ = {};
+  j.connectedBody_ = {};
+  j.createFailed_ = false;
+}
+
+void PhysicsSystem::syncJoint(Joint& j) {
+  const Rigidbody* own = j.gameObject().getComponent<Rigidbody>();
+  const BodyId ownBody = own ? own->body() : BodyId{};
+  const Rigidbody* connected = j.connectedBody.get();
+  const BodyId connectedBody = connected ? connected->body() : BodyId{};
+  // Waits for both bodies; an empty connectedBody is the world.
+  if (ownBody.isNull() || (connected && connectedBody.isNull())) {
+    destroyJoint(j);
+    return;
+  }
+  if (j.ownBody_ == ownBody && j.connectedBody_ == connectedBody &&
+      (j.createFailed_ || physics_.isValid(j.joint_))) {
+    return;
+  }
+  destroyJoint(j);
+  j.joint_ = j.create(*this, ownBody, connectedBody);
+  j.ownBody_ = ownBody;
+  j.connectedBody_ = connectedBody;
+  j.createFailed_ = j.joint_.isNull();
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/physics/detail/BulletMath.h"
+#include "engine/physics/detail/WorldImpl.h"
+
+namespace engine {
+
+using physics_detail::toBt;
+
+namespace {
+
+template <class Id>
+void logStale(const char* op, const char* what, Id id) {
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "PhysicsWorld::%s: %s handle (index %u, generation %u) is %s", op, what, id.index,
+                id.generation, id.isNull() ? "null" : "stale");
+  Log::warning(buf);
+}
+
+}  // namespace
+
+PhysicsWorld::Impl::Impl(const WorldSettings& s) : settings(s) {
+  config = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+  world->setGravity(toBt(settings.gravity));
+  world->getSolverInfo().m_numIterations = settings.solverIterations;
+  // Static bounds change only when code moves a static body, which updates them itself; Bullet
+  // would otherwise recompute every static collider's bounds in every step.
+  world->setForceUpdateAllAabbs(false);
+  emptyShape = std::make_unique<btEmptyShape>();
+}
+
+PhysicsWorld::Impl::~Impl() {
+  joints.forEach([&](std::uint32_t, JointRecord& j) { world->removeConstraint(j.constraint.get()); });
+  bodies.forEach([&](std::uint32_t, BodyRecord& b) {
+    removeTriggerObjects(b);
+    world->removeRigidBody(b.rigid.get());
+  });
+}
+
+PhysicsWorld::Impl::BodyRecord* PhysicsWorld::Impl::findBody(BodyId id, const char* op) {
+  BodyRecord* b = bodies.find(id);
+  if (!b) logStale(op, "body", id);
+  return b;
+}
+
+const PhysicsWorld::Impl::BodyRecord* PhysicsWorld::Impl::findBody(BodyId id, const char* op) const {
+  const BodyRecord* b = bodies.find(id);
+  if (!b) logStale(op, "body", id);
+  return b;
+}
+
+PhysicsWorld::Impl::ShapeRecord* PhysicsWorld::Impl::findShape(ShapeId id, const char* op) {
+  ShapeRecord* s = shapes.find(id);
+  if (!s) logStale(op, "shape", id);
+  return s;
+}
+
+const PhysicsWorld::Impl::ShapeRecord* PhysicsWorld::Impl::findShape(ShapeId id, const char* op) const {
+  const ShapeRecord* s = shapes.find(id);
+  if (!s) logStale(op, "shape", id);
+  return s;
+}
+
+PhysicsWorld::Impl::JointRecord* PhysicsWorld::Impl::findJoint(JointId id, const char* op) {
+  JointRecord* j = joints.find(id);
+  if (!j) logStale(op, "joint", id);
+  return j;
+}
+
+PhysicsWorld::PhysicsWorld(const WorldSettings& settings) {
+  WorldSettings s = settings;
+  if (s.solverIterations < 1) {
+    Log::error("PhysicsWorld: solverIterations " + std::to_string(s.solverIterations) + " must be >= 1; using 10");
+    s.solverIterations = 10;
+  }
+  if (!std::isfinite(s.contactOffset) || s.contactOffset < 0.0f) {
+    Log::error("PhysicsWorld: contactOffset " + std::to_string(s.contactOffset) + " must be >= 0; using 0.01");
+    s.contactOffset = 0.01f;
+  }
+  if (!std::isfinite(s.gravity.x) || !std::isfinite(s.gravity.y) || !std::isfinite(s.gravity.z)) {
+    Log::error("PhysicsWorld: gravity must be finite; using (0, -9.81, 0)");
+    s.gravity = glm::vec3(0.0f, -9.81f, 0.0f);
+  }
+  impl_ = std::make_unique<Impl>(s);
+}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+const WorldSettings& PhysicsWorld::settings() const { return impl_->settings; }
+
+std::span<const ContactEvent> PhysicsWorld::events() const { return impl_->contacts.events(); }
+
+std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+void PhysicsWorld::Impl::wakeAround(const btVector3& aabbMin, const btVector3& aabbMax) {
+  if (!settings.allowSleep) return;
+  bodies.forEach([&](std::uint32_t, BodyRecord& b) {
+    if (b.type != BodyType::Dynamic || b.rigid->isActive()) return;
+    btVector3 bmin, bmax;
+    b.rigid->getAabb(bmin, bmax);
+    const btVector3 slop(settings.contactOffset, settings.contactOffset, settings.contactOffset);
+    if (TestAabbAgainstAabb2(aabbMin - slop, aabbMax + slop, bmin, bmax)) b.rigid->activate(true);
+  });
+}
+
+void PhysicsWorld::Impl::wakeAroundBody(const BodyRecord& b) {
+  if (!settings.allowSleep) return;
+  btVector3 bmin, bmax;
+  b.rigid->getAabb(bmin, bmax);
+  wakeAround(bmin, bmax);
+  for (std::uint32_t s : b.shapes) {
+    const ShapeRecord& rec = shapes.at(s);
+    if (!rec.triggerObject) continue;
+    rec.shape->getAabb(rec.triggerObject->getWorldTransform(), bmin, bmax);
+    wakeAround(bmin, bmax);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <LinearMath/btVector3.h>
+
+#include "engine/physics/ShapeDef.h"
+
+class btConvexInternalShape;
+
+namespace engine::physics_detail {
+
+/// Empty when the geometry is usable; otherwise says which value is wrong and why.
+std::string validateGeometry(const ShapeGeometry& g);
+
+/// The Bullet shape for a valid geometry.
+std::unique_ptr<btConvexInternalShape> makeBulletShape(const ShapeGeometry& g);
+
+/// Cubic metres; spreads a body's mass over its shapes.
+float shapeVolume(const ShapeGeometry& g);
+
+/// A ray against one shape, in the shape's own frame. `dir` is unit length.
+struct LocalRayResult {
+  /// The origin lies strictly inside (or on the surface heading out): such a shape is not hit.
+  bool startsInside = false;
+  bool hit = false;
+  float distance = 0.0f;
+  btVector3 normal{0, 0, 0};
+};
+LocalRayResult rayAgainstShape(const ShapeGeometry& g, const btVector3& origin, const btVector3& dir,
+                               float maxDistance);
+
+}  // namespace engine::physics_detail
