@@ -48,8 +48,13 @@ Outcome PlanRunner::tick() {
   }
   switch (phase_) {
     case Phase::WaitHome:
-      if (game->state() == Game::States::Home && map && map->pin && map->trackPath && game->menuHome &&
-          game->menuHome->bPlay) {
+      // Like a player, look at the home screen for a moment: the new map's objects start first.
+      if (game->state() != Game::States::Home) {
+        phaseStart_ = now;
+        break;
+      }
+      if (now - phaseStart_ < 0.2) break;
+      if (map && map->pin && map->trackPath && game->menuHome && game->menuHome->bPlay) {
         game->menuHome->bPlay->onClick().invoke();
         if (game->state() != Game::States::Playing) break;
         if (map->pin->pinSelectable) map->pin->pinSelectable->select(0);
@@ -72,12 +77,19 @@ Outcome PlanRunner::tick() {
       break;
     }
     case Phase::Wait:
-      if (now - phaseStart_ + 1e-9 >= plan_.waitBeforeCut) phase_ = Phase::Cut;
+      if (now - phaseStart_ + 1e-9 >= plan_.waitBeforeCut) {
+        phase_ = Phase::Cut;
+        phaseStart_ = now;
+      }
       break;
     case Phase::Cut: {
       PressableButton* cut = game->menuGame ? game->menuGame->cutButton.get() : nullptr;
       engine::GameObject* holder = cut ? cut->gameObject().parent() : nullptr;
-      if (!cut || !holder || !holder->activeInHierarchy()) return finish(Outcome::NoCut);
+      if (!cut || !holder || !holder->activeInHierarchy()) {
+        // Trigger reports come after the next physics step: give the area a moment to answer.
+        if (now - phaseStart_ < 0.1) break;
+        return finish(Outcome::NoCut);
+      }
       engine::PointerEventData e;
       cut->OnPointerDown(e);
       cut->OnPointerUp(e);

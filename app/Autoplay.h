@@ -21,7 +21,7 @@ const char* outcomeName(Outcome o);
 /// cut button through its pointer handlers and click, and watches for the outcome.
 class PlanRunner {
  public:
-  static constexpr float kDragSpeed = 7.0f;    ///< world units per second, a brisk finger
+  static constexpr float kDragSpeed = 5.0f;    ///< world units per second, a brisk finger
   static constexpr double kTimeout = 12.0;     ///< seconds after the cut before giving up
 
   PlanRunner(Runtime& runtime, Plan plan) : runtime_(runtime), plan_(plan) {}

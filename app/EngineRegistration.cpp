@@ -52,6 +52,7 @@ void registerEngineComponents(engine::ComponentRegistry& r) {
     f("angularDrag", c.angularDrag);
     f("useGravity", c.useGravity);
     f("isKinematic", c.isKinematic);
+    f("ropeLoadMass", c.ropeLoadMass);
     f("constraints", c.constraints);
   });
   r.add<BoxCollider>("BoxCollider", [](BoxCollider& c, FieldReader& f) {

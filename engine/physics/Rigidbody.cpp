@@ -88,7 +88,11 @@ void Rigidbody::wakeUp() {
   if (!body_.isNull()) system_->physics().wake(body_);
 }
 
-float Rigidbody::inverseMass() const { return body_.isNull() ? 0.0f : system_->physics().inverseMass(body_); }
+float Rigidbody::inverseMass() const {
+  if (body_.isNull()) return 0.0f;
+  const float own = system_->physics().inverseMass(body_);
+  return ropeLoadMass > 0.0f && own > 0.0f ? 1.0f / ropeLoadMass : own;
+}
 
 void Rigidbody::applyImpulse(const glm::vec3& impulse, const glm::vec3& worldPoint) {
   if (!body_.isNull()) system_->physics().applyImpulseAtPoint(body_, impulse, worldPoint);

@@ -56,6 +56,10 @@ class Rigidbody final : public Component, public RopeBodyLink {
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool isKinematic = false;
+  /// Mass that a rope holding this body pulls against (0: the body's own mass). A bone of a
+  /// ragdoll carries the whole body hanging from it through its joints, so the rope must pull
+  /// for the whole body, not for the bone alone, or it keeps slipping.
+  float ropeLoadMass = 0.0f;
   /// RigidbodyConstraints flags.
   std::uint32_t constraints = kFreezeNone;
 

@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/graphics/SceneCamera.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -85,6 +86,9 @@ void Player::ResetPlayer() {
     hips->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
   }
   if (pin) transform().setPosition(pin->transform().position() - glm::vec3(0, 3, 0));
+  // The rope binds to the spine's body where physics has it: bring the bodies to the placement
+  // just written before the rope's next step reads them.
+  if (auto* physics = world().system<engine::PhysicsSystem>()) physics->syncTransforms();
   if (currentRope && _ragdoll && _ragdoll->spineRigidbody) {
     const auto& attachments = currentRope->attachments();
     if (attachments.size() > 1) attachments[1]->setTarget(&_ragdoll->spineRigidbody->gameObject());

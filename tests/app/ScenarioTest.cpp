@@ -3,7 +3,16 @@
 #include <glm/geometric.hpp>
 
 #include "engine/physics/Rigidbody.h"
+#include "app/Autoplay.h"
 #include "engine/rope/Rope.h"
+#include "game/session/Menus.h"
+#include "game/ui/PressableButton.h"
+#include "engine/rope/RopeAttachment.h"
+#include "engine/rope/RopeSolver.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/HingeJoint.h"
 
 namespace snipdrop::test {
 namespace {
@@ -29,18 +38,22 @@ TEST_F(GameFixture, TheCharacterHangsUnderThePinOnTheHomeScreen) {
   EXPECT_NEAR(sp.y, pin.y - 3.0f, 0.6) << "spine at " << sp.x << "," << sp.y;
 }
 
-TEST_F(GameFixture, DebugRope) {
-  start();
-  auto* rope = player()->currentRope.get();
-  for (int i = 0; i < 12; ++i) {
-    engine::Rigidbody* s = spine(*player());
-    const glm::vec3 sp = s->transform().position();
-    const glm::vec3 end = rope->particlePosition(rope->particleCount() - 1);
-    const glm::vec3 first = rope->particlePosition(0);
-    printf("t=%.2f spine %.2f,%.2f end %.2f,%.2f first %.2f,%.2f kin=%d root %.2f,%.2f\n", i * 0.1, sp.x, sp.y, end.x, end.y,
-           first.x, first.y, (int)s->isKinematic, player()->transform().position().x, player()->transform().position().y);
-    frames(6);
-  }
-}
 }  // namespace
 }  // namespace snipdrop::test
+namespace snipdrop::test {
+TEST_F(GameFixture, DebugCut) {
+  start();
+  app::PlanRunner runner(*runtime, {0.9f, 0.5f});
+  for (int i = 0; i < 600 && runner.tick() == app::Outcome::Running; ++i) {
+    runtime->frame(1.0 / 60);
+    if (i % 20 == 0) {
+      auto* pin = game()->map()->pin.get();
+      auto* holder = game()->menuGame->cutButton->gameObject().parent();
+      auto sp = player()->gameObject().getComponent<EntityRagdoll>()->spineRigidbody->transform().position();
+      printf("i=%d state=%d pin %.2f,%.2f holder=%d rope=%d spine %.2f,%.2f dead=%d\n", i, (int)game()->state(), pin->transform().position().x,
+             pin->transform().position().y, holder->activeInHierarchy(), (bool)player()->currentRope, sp.x, sp.y, player()->isDead);
+    }
+  }
+  printf("outcome %s\n", app::outcomeName(runner.outcome()));
+}
+}

@@ -129,7 +129,13 @@ class Level:
                  newPoints=[list(p) + [0.0] for p in new_points])]))
         return name
 
+    def frame(self):
+        """Side walls at the screen's edges keep a flung body in play."""
+        self.wall(-6.7, 1.0, 0.6, 24.0, color=WALL_DARK)
+        self.wall(6.7, 1.0, 0.6, 24.0, color=WALL_DARK)
+
     def build(self):
+        self.frame()
         pin = node("Pin", prefab="Prefabs/Pin", position=self.track[0],
                    components=[comp("PathDrag", path=ref("Track"))])
         track = node("Track", [comp("Path", points=self.track),

@@ -7,9 +7,9 @@ CONFETTI = [[0.98, 0.36, 0.42, 1], [0.30, 0.72, 0.98, 1], [0.99, 0.84, 0.25, 1],
             [0.75, 0.45, 0.95, 1]]
 
 
-def bone(name, position, mass, shape, children=(), joint=None, visible_with="_Skin/Hips", color=SKIN):
+def bone(name, position, mass, shape, children=(), joint=None, visible_with="_Skin/Hips", color=SKIN, load=0.0):
     kind, dims = shape
-    comps = [comp("Rigidbody", mass=mass, drag=0.05, angularDrag=0.3, constraints=PLANAR)]
+    comps = [comp("Rigidbody", mass=mass, drag=1.0, angularDrag=2.0, constraints=PLANAR, ropeLoadMass=load)]
     if kind == "box":
         comps.append(comp("BoxCollider", size=list(dims)))
         comps.append(mesh("Cube", color, meshScale=list(dims)))
@@ -46,7 +46,7 @@ def character():
     leg = lambda side, x: bone("UpperLeg" + side, [x, -0.12, 0], 1.0, ("capsule", (0.09, 0.45)), [
         bone("LowerLeg" + side, [0, -0.45, 0], 0.8, ("capsule", (0.08, 0.45)),
              joint=hinge(f"{H}/UpperLeg{side}", -120, 5))], joint=cone(H, -40, 60, 45))
-    hips = node("Hips", [comp("Rigidbody", mass=2.5, drag=0.05, angularDrag=0.3, constraints=PLANAR),
+    hips = node("Hips", [comp("Rigidbody", mass=2.5, drag=1.0, angularDrag=2.0, constraints=PLANAR),
                          comp("BoxCollider", size=[0.36, 0.26, 0.24]),
                          mesh("Cube", SKIN, meshScale=[0.36, 0.26, 0.24])],
                 [bone("Spine", [0, 0.36, 0], 2.5, ("box", (0.42, 0.46, 0.26)), [
@@ -55,7 +55,7 @@ def character():
                     node("DeathVFX", [comp("ParticleSystem", burstCount=60, startSpeed=6, startSize=0.22,
                                            startLifetime=0.9, gravityModifier=0.8, spread=180,
                                            startColor=list(SKIN), maxParticles=80)]),
-                ], joint=cone(H, -25, 25, 25)), leg("L", -0.11), leg("R", 0.11)],
+                ], joint=cone(H, -25, 25, 25), load=11.1), leg("L", -0.11), leg("R", 0.11)],
                 position=[0, -0.36, 0], tag="Player")
     root = node("Character", [
         comp("Player", hips=ref("_Skin/Hips"), deathVFX=ref("_Skin/Hips/Spine/DeathVFX")),

@@ -78,6 +78,7 @@ int main(int argc, char** argv) {
   std::string assets, reportPath, plansPath;
   std::optional<int> only;
   bool quiet = false;
+  bool verbose = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
     else if (a == "--write-plans") plansPath = next();
     else if (a == "--level") only = std::atoi(next().c_str());
     else if (a == "--quiet") quiet = true;
+    else if (a == "--verbose") verbose = true;
     else {
       std::fprintf(stderr, "levelcheck: unknown option '%s'\nusage: levelcheck [--assets DIR] [--report FILE] "
                            "[--write-plans FILE] [--level N] [--quiet]\n", a.c_str());
@@ -113,10 +115,13 @@ int main(int argc, char** argv) {
       const int n = 7;
       for (int k = 0; k < n; ++k) positions.push_back(a + (b - a) * (static_cast<float>(k) + 0.5f) / n);
     }
-    const std::vector<float> waits = {0.0f, 0.4f, 0.8f, 1.3f, 1.9f, 2.6f};
+    const std::vector<float> waits = {0.0f, 0.5f, 1.0f, 1.6f, 2.4f, 3.5f};
     std::vector<Trial> trials;
     for (float w : waits) {
-      for (float p : positions) trials.push_back(play(assets, index, {p, w}));
+      for (float p : positions) {
+        trials.push_back(play(assets, index, {p, w}));
+        if (verbose) std::printf("  pin %.3f wait %.1f: %s\n", p, w, app::outcomeName(trials.back().outcome));
+      }
     }
     // The naive plan: cut as soon as the pin is inside the first cutting area.
     std::optional<Trial> naive;
