@@ -11,6 +11,9 @@
 #include "engine/input/Path.h"
 #include "engine/input/PathDrag.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/mechanics/Player.h"
+#include "game/mechanics/Switches.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/levels/Map.h"
@@ -59,23 +62,27 @@ Outcome PlanRunner::tick() {
         if (game->state() != Game::States::Playing) break;
         if (map->pin->pinSelectable) map->pin->pinSelectable->select(0);
         position_ = 0.0f;
-        phase_ = Phase::Drag;
+        phase_ = plan_.via >= 0.0f ? Phase::DragVia : Phase::Drag;
         phaseStart_ = now;
       }
       break;
-    case Phase::Drag: {
+    case Phase::DragVia:
       if (!map || !map->pin || !map->trackPath) return finish(Outcome::NoCut);
-      const float length = std::max(map->trackPath->length(), 1e-3f);
-      const float step = kDragSpeed * runtime_.world().time().deltaTime / length;
-      const float target = std::clamp(plan_.pinTarget, 0.0f, 1.0f);
-      position_ = position_ < target ? std::min(target, position_ + step) : std::max(target, position_ - step);
-      if (map->pin->pinDrag) map->pin->pinDrag->dragTowards(map->trackPath->pointAtFraction(position_));
-      if (std::abs(position_ - target) < 1e-6f) {
+      if (moveTowards(plan_.via)) {
+        phase_ = Phase::WaitVia;
+        phaseStart_ = now;
+      }
+      break;
+    case Phase::WaitVia:
+      if (now - phaseStart_ + 1e-9 >= plan_.viaWait) phase_ = Phase::Drag;
+      break;
+    case Phase::Drag:
+      if (!map || !map->pin || !map->trackPath) return finish(Outcome::NoCut);
+      if (moveTowards(plan_.pinTarget)) {
         phase_ = Phase::Wait;
         phaseStart_ = now;
       }
       break;
-    }
     case Phase::Wait:
       if (now - phaseStart_ + 1e-9 >= plan_.waitBeforeCut) {
         phase_ = Phase::Cut;
@@ -96,14 +103,71 @@ Outcome PlanRunner::tick() {
       if (auto* button = cut->gameObject().getComponent<engine::Button>()) button->onClick().invoke();
       phase_ = Phase::Watch;
       phaseStart_ = now;
+      restSince_ = now;
       break;
     }
-    case Phase::Watch:
+    case Phase::Watch: {
       if (now - phaseStart_ > kTimeout) return finish(Outcome::TimedOut);
+      // A body that has come to rest, or left the level, without an outcome will not get one:
+      // the zones decide within about 1.25 s of a part coming to them.
+      Player* p = PGBehaviour::player();
+      EntityRagdoll* ragdoll = p ? p->gameObject().getComponent<EntityRagdoll>() : nullptr;
+      engine::Rigidbody* spine = ragdoll ? ragdoll->spineRigidbody.get() : nullptr;
+      if (spine && !p->isDead) {
+        if (spine->transform().position().y < -30.0f) return finish(Outcome::TimedOut);
+        if (glm::length(spine->velocity()) > 0.15f) restSince_ = now;
+        if (now - restSince_ > 2.5) return finish(Outcome::TimedOut);
+      }
       break;
+    }
     case Phase::Done: break;
   }
   return outcome_;
+}
+
+namespace {
+
+// The track as it is once every track-lock switch of the map has extended it, in world space.
+std::vector<glm::vec3> finalTrack(Map& map) {
+  std::vector<glm::vec3> local = map.trackPath->points;
+  for (TrackLockSwitchItem* item : map.gameObject().getComponentsInChildren<TrackLockSwitchItem>()) {
+    int from = item->fromIndex;
+    TrackLockSwitchItem::ApplyPoints(local, from, item->newPoints);
+  }
+  for (glm::vec3& p : local) p = map.trackPath->transform().transformPoint(p);
+  return local;
+}
+
+float polylineLength(const std::vector<glm::vec3>& pts) {
+  float total = 0.0f;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) total += glm::length(pts[i + 1] - pts[i]);
+  return total;
+}
+
+glm::vec3 pointAt(const std::vector<glm::vec3>& pts, float t) {
+  if (pts.empty()) return glm::vec3(0.0f);
+  float remaining = std::clamp(t, 0.0f, 1.0f) * polylineLength(pts);
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const float seg = glm::length(pts[i + 1] - pts[i]);
+    if (remaining <= seg) return seg > 0 ? pts[i] + (pts[i + 1] - pts[i]) * (remaining / seg) : pts[i];
+    remaining -= seg;
+  }
+  return pts.back();
+}
+
+}  // namespace
+
+bool PlanRunner::moveTowards(float target) {
+  Map* map = PGBehaviour::game()->map();
+  // Fractions are of the track as its switches will have made it; the pin follows the point as
+  // far as the track reaches now.
+  const std::vector<glm::vec3> track = finalTrack(*map);
+  const float length = std::max(polylineLength(track), 1e-3f);
+  const float step = kDragSpeed * runtime_.world().time().deltaTime / length;
+  target = std::clamp(target, 0.0f, 1.0f);
+  position_ = position_ < target ? std::min(target, position_ + step) : std::max(target, position_ - step);
+  if (map->pin->pinDrag) map->pin->pinDrag->dragTowards(pointAt(track, position_));
+  return std::abs(position_ - target) < 1e-6f;
 }
 
 std::vector<std::pair<float, float>> cuttingSpans(Runtime& runtime, int samples) {
@@ -126,10 +190,11 @@ std::vector<std::pair<float, float>> cuttingSpans(Runtime& runtime, int samples)
     }
     return false;
   };
+  const std::vector<glm::vec3> track = finalTrack(*map);
   float start = -1.0f;
   for (int i = 0; i <= samples; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(samples);
-    const bool in = inside(map->trackPath->pointAtFraction(t));
+    const bool in = inside(pointAt(track, t));
     if (in && start < 0) start = t;
     if (!in && start >= 0) {
       spans.emplace_back(start, static_cast<float>(i - 1) / static_cast<float>(samples));
@@ -139,6 +204,22 @@ std::vector<std::pair<float, float>> cuttingSpans(Runtime& runtime, int samples)
   if (start >= 0) spans.emplace_back(start, 1.0f);
   (void)runtime;
   return spans;
+}
+
+}  // namespace app
+
+namespace app {
+
+float finalTrackLength(Runtime&) {
+  Game* game = PGBehaviour::game();
+  Map* map = game ? game->map() : nullptr;
+  return map && map->trackPath ? polylineLength(finalTrack(*map)) : 0.0f;
+}
+
+bool hasSwitches(Runtime&) {
+  Game* game = PGBehaviour::game();
+  Map* map = game ? game->map() : nullptr;
+  return map && !map->gameObject().getComponentsInChildren<SwitchElement>().empty();
 }
 
 }  // namespace app

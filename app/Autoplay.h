@@ -11,6 +11,8 @@ class Runtime;
 struct Plan {
   float pinTarget = 0.0f;      ///< where the pin goes, as a fraction of the track's length
   float waitBeforeCut = 0.0f;  ///< seconds between reaching it and pressing cut
+  float via = -1.0f;           ///< first go here (a switch to touch) and wait viaWait; < 0: straight
+  float viaWait = 1.5f;
 };
 
 enum class Outcome { Running, Won, Lost, NoCut, TimedOut };
@@ -31,16 +33,22 @@ class PlanRunner {
   const Plan& plan() const { return plan_; }
 
  private:
-  enum class Phase { WaitHome, Drag, Wait, Cut, Watch, Done };
+  enum class Phase { WaitHome, DragVia, WaitVia, Drag, Wait, Cut, Watch, Done };
+  bool moveTowards(float target);
   Runtime& runtime_;
   Plan plan_;
   Phase phase_ = Phase::WaitHome;
   Outcome outcome_ = Outcome::Running;
   float position_ = 0.0f;  ///< current fraction along the track
   double phaseStart_ = 0.0;
+  double restSince_ = 0.0;
 };
 
 /// The stretches of the current map's track (as fractions) where the pin is inside a cutting area.
 std::vector<std::pair<float, float>> cuttingSpans(Runtime& runtime, int samples = 200);
+/// Whether the current map has switches (a plan may first take the body to one).
+bool hasSwitches(Runtime& runtime);
+/// Length of the current map's track once its switches have extended it.
+float finalTrackLength(Runtime& runtime);
 
 }  // namespace app

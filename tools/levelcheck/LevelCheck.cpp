@@ -60,10 +60,22 @@ Trial play(const std::string& assets, int index, const app::Plan& plan) {
   return t;
 }
 
-std::vector<std::pair<float, float>> spansOf(const std::string& assets, int index) {
+struct LevelShape {
+  std::vector<std::pair<float, float>> spans;
+  bool switches = false;
+};
+
+LevelShape shapeOf(const std::string& assets, int index) {
   engine::MemoryPrefsStore prefs;
   auto runtime = startLevel(assets, prefs, index);
-  return runtime ? app::cuttingSpans(*runtime) : std::vector<std::pair<float, float>>{};
+  if (!runtime) return {};
+  return {app::cuttingSpans(*runtime), app::hasSwitches(*runtime)};
+}
+
+float trackLengthOf(const std::string& assets, int index) {
+  engine::MemoryPrefsStore prefs;
+  auto runtime = startLevel(assets, prefs, index);
+  return runtime ? app::finalTrackLength(*runtime) : 0.0f;
 }
 
 int countLevels(const std::string& assets) {
@@ -109,7 +121,10 @@ int main(int argc, char** argv) {
   for (int index = 0; index < levels; ++index) {
     if (only && *only != index) continue;
     const auto l0 = std::chrono::steady_clock::now();
-    const auto spans = spansOf(assets, index);
+    const LevelShape shape = shapeOf(assets, index);
+    const auto& spans = shape.spans;
+    // With switches, a plan may first hang the body against one at either end of the track.
+    const std::vector<float> vias = shape.switches ? std::vector<float>{-1.0f, 0.0f, 1.0f} : std::vector<float>{-1.0f};
     std::vector<float> positions;
     for (const auto& [a, b] : spans) {
       const int n = 7;
@@ -117,51 +132,54 @@ int main(int argc, char** argv) {
     }
     const std::vector<float> waits = {0.0f, 0.5f, 1.0f, 1.6f, 2.4f, 3.5f};
     std::vector<Trial> trials;
-    for (float w : waits) {
-      for (float p : positions) {
-        trials.push_back(play(assets, index, {p, w}));
-        if (verbose) std::printf("  pin %.3f wait %.1f: %s\n", p, w, app::outcomeName(trials.back().outcome));
+    const Trial* best = nullptr;
+    float band = 0.0f;
+    int wins = 0;
+    for (float via : vias) {
+      std::vector<Trial> row;
+      for (float w : waits) {
+        for (float p : positions) {
+          row.push_back(play(assets, index, {p, w, via}));
+          if (verbose) std::printf("  via %.2f pin %.3f wait %.1f: %s\n", via, p, w, app::outcomeName(row.back().outcome));
+        }
       }
+      trials.insert(trials.end(), row.begin(), row.end());
     }
     // The naive plan: cut as soon as the pin is inside the first cutting area.
     std::optional<Trial> naive;
     if (!spans.empty()) naive = play(assets, index, {std::min(1.0f, spans.front().first + 0.01f), 0.0f});
 
-    int wins = 0;
-    const Trial* best = nullptr;
-    for (const Trial& t : trials) {
-      if (t.outcome != app::Outcome::Won) continue;
-      ++wins;
-      // Prefer the plan in the middle of the widest run of winning positions at its wait.
-      if (!best || t.plan.waitBeforeCut < best->plan.waitBeforeCut) best = &t;
-    }
-    // The band: consecutive winning positions at the chosen wait, in track fractions.
-    float band = 0.0f;
-    if (best) {
-      const size_t per = positions.size();
-      const size_t row = static_cast<size_t>(std::find(waits.begin(), waits.end(), best->plan.waitBeforeCut) - waits.begin());
-      float bestRun = 0.0f;
-      size_t bestMid = 0;
+    // The chosen plan sits in the middle of the widest run of winning positions at one wait.
+    const size_t per = positions.size();
+    const float spacing = per > 1 ? positions[1] - positions[0] : 0.0f;
+    for (size_t row = 0; per > 0 && row * per < trials.size(); ++row) {
       for (size_t k = 0; k < per;) {
-        if (trials[row * per + k].outcome != app::Outcome::Won) { ++k; continue; }
+        if (trials[row * per + k].outcome != app::Outcome::Won) {
+          ++k;
+          continue;
+        }
         size_t j = k;
         while (j + 1 < per && trials[row * per + j + 1].outcome == app::Outcome::Won) ++j;
-        const float run = positions[j] - positions[k] + (per > 1 ? (positions[std::min(per - 1, k + 1)] - positions[k]) : 0.0f);
-        if (run > bestRun) { bestRun = run; bestMid = (k + j) / 2; }
+        const float run = positions[j] - positions[k] + spacing;
+        if (run > band) {
+          band = run;
+          best = &trials[row * per + (k + j) / 2];
+        }
         k = j + 1;
       }
-      band = bestRun;
-      best = &trials[row * per + bestMid];
     }
+    for (const Trial& t : trials) wins += t.outcome == app::Outcome::Won ? 1 : 0;
+    const float trackLength = trackLengthOf(assets, index);
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - l0).count();
     const double share = trials.empty() ? 0.0 : static_cast<double>(wins) / static_cast<double>(trials.size());
     const bool naiveWins = naive && naive->outcome == app::Outcome::Won;
     if (!best) allSolvable = false;
     if (!quiet || !best) {
       if (best) {
-        std::printf("Map%-3d solvable    plan: pin %.3f wait %.1fs  wins %d/%zu (%.0f%%)  band %.3f  naive %s  (%.1fs)\n",
-                    index, best->plan.pinTarget, best->plan.waitBeforeCut, wins, trials.size(), share * 100.0,
-                    band, naiveWins ? "wins" : "fails", secs);
+        std::printf("Map%-3d solvable    plan: %spin %.3f wait %.1fs  wins %d/%zu (%.0f%%)  band %.2fu  naive %s  (%.1fs)\n",
+                    index, best->plan.via < 0 ? "" : (best->plan.via < 0.5f ? "switch at start, " : "switch at end, "),
+                    best->plan.pinTarget, best->plan.waitBeforeCut, wins, trials.size(), share * 100.0,
+                    band * trackLength, naiveWins ? "wins" : "fails", secs);
       } else {
         std::printf("Map%-3d UNSOLVABLE  %zu plans tried, %zu cutting spans  naive %s  (%.1fs)\n", index,
                     trials.size(), spans.size(), naive ? app::outcomeName(naive->outcome) : "n/a", secs);
@@ -169,10 +187,10 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     nlohmann::json entry = {{"level", index}, {"solvable", best != nullptr}, {"tried", trials.size()},
-                            {"wins", wins}, {"winShare", share}, {"naiveWins", naiveWins}, {"band", band},
+                            {"wins", wins}, {"winShare", share}, {"naiveWins", naiveWins}, {"bandUnits", band * trackLength},
                             {"seconds", secs}};
     if (best) {
-      entry["plan"] = {{"pin", best->plan.pinTarget}, {"wait", best->plan.waitBeforeCut}};
+      entry["plan"] = {{"pin", best->plan.pinTarget}, {"wait", best->plan.waitBeforeCut}, {"via", best->plan.via}};
       plans[std::to_string(index)] = entry["plan"];
     }
     report.push_back(entry);
