@@ -11,7 +11,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Autoplay.h"
 #include "app/Runtime.h"
+#include "engine/ui/Button.h"
+#include "game/levels/DataManager.h"
+#include "game/levels/Map.h"
+#include "game/session/Game.h"
+#include "game/session/Menus.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -33,6 +39,51 @@ int printPrefs(const std::string& dataDir) {
 }
 
 namespace {
+
+// Plays the levels with the stored plans of the level checker, one after the other.
+class AutoplayDriver {
+ public:
+  AutoplayDriver(Runtime& runtime, nlohmann::json plans) : runtime_(runtime), plans_(std::move(plans)) {}
+
+  void tick() {
+    Game* game = PGBehaviour::game();
+    if (!game || !game->map()) return;
+    if (!runner_) {
+      if (game->state() != Game::States::Home) return;
+      templateIndex_ = templateIndexOf(*game->map());
+      app::Plan plan;
+      const auto it = plans_.find(std::to_string(templateIndex_));
+      if (it != plans_.end() && it->is_object()) {
+        plan = {it->value("pin", 0.5f), it->value("wait", 0.0f), it->value("via", -1.0f)};
+      }
+      level_ = PGBehaviour::dataManager() ? PGBehaviour::dataManager()->GetLevel() : 0;
+      runner_ = std::make_unique<PlanRunner>(runtime_, plan);
+    }
+    const Outcome o = runner_->tick();
+    if (o == Outcome::Running) return;
+    std::printf("autoplay: level %d (Map%d): %s\n", level_, templateIndex_, outcomeName(o));
+    std::fflush(stdout);
+    runner_.reset();
+    // Back home for the next attempt: Next after a win, Retry after a loss, back otherwise.
+    engine::Button* b = nullptr;
+    if (o == Outcome::Won && game->menuWin) b = game->menuWin->bNext.get();
+    else if (o == Outcome::Lost && game->menuLose) b = game->menuLose->bRetry.get();
+    else if (game->menuGame) b = game->menuGame->bBack.get();
+    if (b) b->onClick().invoke();
+  }
+
+ private:
+  static int templateIndexOf(Map& map) {
+    const std::string& n = map.gameObject().name();
+    return n.rfind("Map", 0) == 0 ? std::atoi(n.c_str() + 3) : -1;
+  }
+
+  Runtime& runtime_;
+  nlohmann::json plans_;
+  std::unique_ptr<PlanRunner> runner_;
+  int templateIndex_ = -1;
+  int level_ = 0;
+};
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -86,6 +137,17 @@ int run(const Options& options) {
   {
     Runtime runtime(config);
     if (!script.empty()) runtime.world().addSystem<engine::ScriptedInput>(runtime.input(), script);
+    std::unique_ptr<AutoplayDriver> autoplay;
+    if (options.autoplay) {
+      std::string text;
+      const std::string plansPath = runtime.resources().root().string() + "/Maps/Plans.json";
+      nlohmann::json plans = readFile(plansPath, text) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
+      if (!plans.is_object()) {
+        engine::Log::error("autoplay: no plans in " + plansPath + "; the pin goes to the middle of each track");
+        plans = nlohmann::json::object();
+      }
+      autoplay = std::make_unique<AutoplayDriver>(runtime, std::move(plans));
+    }
     if (!runtime.loadScene(options.scene)) {
       std::fprintf(stderr, "snipdrop: cannot load the scene '%s' from the assets folder\n", options.scene.c_str());
       exitCode = 1;
@@ -99,6 +161,7 @@ int run(const Options& options) {
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && elapsed + 1e-9 >= *options.seconds) break;
         if (!runtime.pumpEvents()) break;
+        if (autoplay) autoplay->tick();
         double dt = fixedDt;
         if (window) {
           const auto now = std::chrono::steady_clock::now();

@@ -40,20 +40,3 @@ TEST_F(GameFixture, TheCharacterHangsUnderThePinOnTheHomeScreen) {
 
 }  // namespace
 }  // namespace snipdrop::test
-namespace snipdrop::test {
-TEST_F(GameFixture, DebugCut) {
-  start();
-  app::PlanRunner runner(*runtime, {0.9f, 0.5f});
-  for (int i = 0; i < 600 && runner.tick() == app::Outcome::Running; ++i) {
-    runtime->frame(1.0 / 60);
-    if (i % 20 == 0) {
-      auto* pin = game()->map()->pin.get();
-      auto* holder = game()->menuGame->cutButton->gameObject().parent();
-      auto sp = player()->gameObject().getComponent<EntityRagdoll>()->spineRigidbody->transform().position();
-      printf("i=%d state=%d pin %.2f,%.2f holder=%d rope=%d spine %.2f,%.2f dead=%d\n", i, (int)game()->state(), pin->transform().position().x,
-             pin->transform().position().y, holder->activeInHierarchy(), (bool)player()->currentRope, sp.x, sp.y, player()->isDead);
-    }
-  }
-  printf("outcome %s\n", app::outcomeName(runner.outcome()));
-}
-}

@@ -142,6 +142,8 @@ class Level:
                                comp("LineRenderer", path=ref("Track"), width=0.16, color=list(TRACK))])
         return node(f"Map{self.index}", self.components, [track] + self.children + [pin])
 
+    mirror = False
+
 
 def finger(x, y):
     """The tutorial finger's anchored position over a world point."""
@@ -149,6 +151,7 @@ def finger(x, y):
 
 
 def level0():
+    """Tutorial: drag the pin to the cutting area over the finish."""
     L = Level(0, [(-4, 7), (3.5, 7)])
     L.tutorial(finger(-4, 7), finger(2.6, 7), 1.4)
     L.cut_area(1.6, 4.2, 6.2, 7.8, tuto=True)
@@ -157,10 +160,248 @@ def level0():
     return L
 
 
-LEVELS = [level0]
+def level1():
+    """Tutorial: the cut button, with the finger tapping it."""
+    L = Level(1, [(-3, 7), (1.5, 7)])
+    L.tutorial(finger(-3, 7), finger(0.5, 7), 1.0, button=True)
+    L.cut_area(-0.8, 2.2, 6.2, 7.8, tuto=True)
+    L.finish(0.4, -8.5, 3.6)
+    L.wall(-4.2, -8.6, 4.0, 0.5)
+    L.wall(4.5, -8.6, 3.0, 0.5)
+    return L
+
+
+def lose_under_left(index, lose_w, finish_x, finish_w, track=((-4.5, 7), (4.5, 7))):
+    """A wide cutting area: its left part lies over a lose zone, the rest over the finish."""
+    L = Level(index, track)
+    L.cut_area(-4.8, 4.8, 6.2, 7.8)
+    L.lose_zone(-6.4 + lose_w / 2, -8.4, lose_w, 1.4)
+    L.finish(finish_x, -8.5, finish_w)
+    L.wall(-6.4 + lose_w / 2, -9.3, lose_w, 0.4, color=WALL_DARK)
+    return L
+
+
+def level2():
+    return lose_under_left(2, 6.5, 3.2, 4.0)
+
+
+def level3():
+    L = Level(3, [(-4.5, 7), (4.5, 7)])
+    L.cut_area(-4.8, 4.8, 6.2, 7.8)
+    L.spikes(-5.0, -8.6, 2.8)
+    L.finish(-1.9, -8.5, 3.4)
+    L.lose_zone(2.9, -8.4, 6.8, 1.4)
+    L.wall(2.9, -9.3, 6.8, 0.4, color=WALL_DARK)
+    return L
+
+
+def level4():
+    """Spikes: the body must miss the trap on the floor."""
+    L = Level(4, [(-4.5, 7), (4.5, 7)])
+    L.cut_area(-4.8, 4.8, 6.2, 7.8)
+    L.spikes(-2.0, -8.6, 8.0)
+    L.finish(3.8, -8.5, 3.0)
+    return L
+
+
+def level5():
+    """Two cutting areas: the first hangs over spikes."""
+    L = Level(5, [(-4.5, 7), (4.5, 7)])
+    L.cut_area(-4.8, -1.0, 6.2, 7.8)
+    L.cut_area(2.0, 4.8, 6.2, 7.8)
+    L.spikes(-3.0, -8.6, 6.6)
+    L.wall(-0.2, -4.0, 0.4, 5.0)
+    L.finish(3.3, -8.5, 3.6)
+    return L
+
+
+def level6():
+    """A saw in the middle of the drop."""
+    L = Level(6, [(-4.5, 7), (4.5, 7)])
+    L.cut_area(-4.8, 4.8, 6.2, 7.8)
+    L.saw(-0.5, -2.0, 0.9)
+    L.spikes(-4.9, -8.6, 3.0)
+    L.finish(-0.4, -8.5, 6.0)
+    L.lose_zone(4.9, -8.4, 3.0, 1.4)
+    return L
+
+
+def level7():
+    """A saw sweeping across the drop: time the cut."""
+    L = Level(7, [(-4, 7), (4, 7)])
+    L.cut_area(-1.5, 1.5, 6.2, 7.8)
+    L.saw(-4.5, -3.0, 0.8, path=[(4.5, -3.0)], speed=4.0)
+    L.finish(1.0, -8.5, 3.0)
+    L.spikes(-3.45, -8.6, 5.9)
+    L.spikes(4.45, -8.6, 3.9)
+    return L
+
+
+def level8():
+    """A saw crossing the rope's line: drag quickly past it, or lose the rope over the spikes."""
+    L = Level(8, [(-4.5, 7.5), (4.5, 7.5)])
+    L.cut_area(1.2, 4.8, 6.7, 8.3)
+    L.saw(-1.0, 5.6, 0.5, path=[(-1.0, 2.6)], speed=2.0)
+    L.spikes(-1.6, -8.6, 9.6)
+    L.finish(4.3, -8.5, 2.2)
+    return L
+
+
+def level9():
+    """The track runs out over spikes: stop before its end."""
+    L = Level(9, [(-4.5, 7), (5.0, 7)])
+    L.cut_area(-1.5, 1.8, 6.2, 7.8)
+    L.track_end(4.7, 7)
+    L.finish(0.9, -8.5, 2.2)
+    L.spikes(4.4, -8.6, 3.6)
+    L.spikes(-3.3, -8.6, 6.2)
+    return L
+
+
+def level10():
+    """A door switch at the track's left end opens the floor above the finish."""
+    L = Level(10, [(-4.2, 7), (4.6, 7)])
+    doors = L.doors(0.6, -3.0, 5.6, 0.5)
+    L.switch(5.05, 4.0, [doors], rot=90, width=1.8)
+    L.cut_area(-1.6, 2.8, 6.2, 7.8)
+    L.finish(0.6, -8.5, 4.0)
+    L.lose_zone(-4.4, -8.4, 4.0, 1.4)
+    L.lose_zone(4.6, -8.4, 3.6, 1.4)
+    return L
+
+
+def level11():
+    """A stop-traps switch at the track's end stops the saw that guards the finish."""
+    L = Level(11, [(-4.2, 7), (4.6, 7)])
+    saw = L.saw(-2.2, -5.5, 1.3, stop_item=True)
+    L.switch(5.05, 4.0, [saw], rot=90, width=1.8)
+    L.cut_area(-4.5, 0.0, 6.2, 7.8)
+    L.finish(-2.2, -8.5, 3.6)
+    L.spikes(2.8, -8.6, 6.0)
+    return L
+
+
+def level12():
+    """A track-lock switch: touching it opens the wall and extends the track over the finish."""
+    L = Level(12, [(-4.6, 7), (0.5, 7)])
+    lock = L.track_lock((1.0, 7.0, 0.4, 1.6), -2, [(4.6, 7)])
+    L.switch(0.95, 4.0, [lock], rot=90, width=1.8)
+    L.cut_area(2.6, 4.9, 6.2, 7.8)
+    L.finish(3.7, -8.5, 3.0)
+    L.lose_zone(-1.8, -8.4, 9.0, 1.4)
+    return L
+
+
+def level16():
+    """Two saws with a gap between them over the finish."""
+    L = Level(16, [(-4.5, 7), (4.5, 7)])
+    L.cut_area(-4.8, 4.8, 6.2, 7.8)
+    L.saw(-2.6, -2.5, 1.1)
+    L.saw(2.2, -2.5, 1.1)
+    L.finish(-0.2, -8.5, 2.6)
+    L.spikes(-4.3, -8.6, 4.2)
+    L.spikes(3.9, -8.6, 5.0)
+    return L
+
+
+def level22():
+    """A saw cuts the rope near the start, and the track runs out over spikes."""
+    L = Level(22, [(-4.5, 7.5), (5.0, 7.5)])
+    L.saw(-2.0, 5.0, 0.5, path=[(-2.0, 2.4)], speed=2.2)
+    L.cut_area(0.5, 3.2, 6.7, 8.3)
+    L.track_end(4.7, 7.5)
+    L.finish(1.8, -8.5, 2.4)
+    L.spikes(-2.4, -8.6, 7.6)
+    L.spikes(4.9, -8.6, 2.6)
+    return L
+
+
+def level23():
+    """A moving saw and lose zones on both sides."""
+    L = Level(23, [(-4.5, 7), (4.5, 7)])
+    L.cut_area(-2.5, 2.5, 6.2, 7.8)
+    L.saw(-4.6, -4.0, 0.8, path=[(4.6, -4.0)], speed=3.0)
+    L.finish(-0.6, -8.5, 2.4)
+    L.lose_zone(-4.4, -8.4, 4.0, 1.4)
+    L.lose_zone(3.4, -8.4, 5.6, 1.4)
+    return L
+
+
+def level24():
+    """A door switch, and spikes where the doors do not open."""
+    L = Level(24, [(-4.4, 7), (4.6, 7)])
+    doors = L.doors(-1.6, -2.5, 5.2, 0.5)
+    L.switch(5.05, 4.0, [doors], rot=90, width=1.8)
+    L.cut_area(-4.6, 1.0, 6.2, 7.8)
+    L.finish(-1.6, -8.5, 3.4)
+    L.spikes(-5.3, -8.6, 2.2)
+    L.spikes(3.3, -8.6, 6.2)
+    return L
+
+
+def level25():
+    """A stop-traps switch stops a saw that sweeps over the finish."""
+    L = Level(25, [(-4.4, 7), (4.6, 7)])
+    saw = L.saw(-4.0, -6.0, 1.0, path=[(0.5, -6.0)], speed=3.0, stop_item=True)
+    L.switch(5.05, 4.0, [saw], rot=90, width=1.8)
+    L.cut_area(-4.6, 0.0, 6.2, 7.8)
+    L.finish(-2.0, -8.5, 4.0)
+    L.lose_zone(3.2, -8.4, 5.8, 1.4)
+    return L
+
+
+def level27():
+    """A track-lock switch, then a saw guarding the way down."""
+    L = Level(27, [(-4.6, 7), (0.0, 7)])
+    lock = L.track_lock((0.6, 7.0, 0.4, 1.6), -2, [(2.6, 7), (4.6, 6)])
+    L.switch(0.45, 4.0, [lock], rot=90, width=1.8)
+    L.cut_area(2.4, 4.9, 5.2, 7.8)
+    L.saw(0.6, -3.0, 1.0)
+    L.finish(3.8, -8.5, 2.8)
+    L.lose_zone(-1.8, -8.4, 9.0, 1.4)
+    return L
+
+
+def mirrored(index, make):
+    """The same level seen in a mirror (x to -x), as template `index`."""
+    def build():
+        L = make()
+        L.index = index
+        L.mirror = True
+        return L
+    return build
+
+
+LEVELS = [level0, level1, level2, level3, level4, level5, level6, level7, level8, level9, level10, level11,
+          level12, mirrored(13, level2), mirrored(14, level4), mirrored(15, level6), level16,
+          mirrored(17, level7), mirrored(18, level9), mirrored(19, level10), mirrored(20, level11),
+          mirrored(21, level12), level22, level23, level24, level25, mirrored(26, level8), level27,
+          mirrored(28, level22), mirrored(29, level25)]
+
+MIRRORED_FIELDS = {("Path", "points"), ("SawAnimation", "pathPos"), ("TrackLockSwitchItem", "newPoints"),
+                   ("LineRenderer", "points"), ("MapTutorial", "startPos"), ("MapTutorial", "endPos")}
+
+
+def mirror_node(n):
+    if "position" in n:
+        n["position"][0] = -n["position"][0]
+    if "rotation" in n:
+        n["rotation"][2] = -n["rotation"][2]
+    for c in n.get("components", []):
+        for field in list(c):
+            if (c["type"], field) in MIRRORED_FIELDS and c[field]:
+                v = c[field]
+                c[field] = [[-p[0]] + p[1:] for p in v] if v and isinstance(v[0], list) else [-v[0]] + v[1:]
+    for ch in n.get("children", []):
+        mirror_node(ch)
+    return n
 
 
 def write_all():
     for make in LEVELS:
         L = make()
-        write(f"Maps/Map{L.index}.json", L.build())
+        data = L.build()
+        if getattr(L, "mirror", False):
+            mirror_node(data)
+            data["name"] = f"Map{L.index}"
+        write(f"Maps/Map{L.index}.json", data)

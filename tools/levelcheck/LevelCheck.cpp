@@ -2,6 +2,11 @@
 // along the track, how long to wait, when to cut) by simulation until the level is won.
 //
 //   levelcheck [--assets DIR] [--report FILE] [--write-plans FILE] [--level N] [--quiet]
+//   levelcheck --verify [--assets DIR]
+//
+// --verify replays the plans stored in Maps/Plans.json instead of searching: each level's plan,
+// and the plans just beside it (the pin a little to either side, the cut a little earlier and
+// later), must win. That proves every level can be won, with a margin, in a few seconds.
 //
 // One line per level: solvable or not, the plan found, the share of tried plans that win, and
 // whether the naive plan (cut as soon as the pin is in the first cutting area) wins. Exit code 1
@@ -84,6 +89,59 @@ int countLevels(const std::string& assets) {
   return ResourcesManager::CountMaps(folder);
 }
 
+// Margins a stored plan must keep: neighbours along the track (world units) and in time.
+constexpr float kPinMargin = 0.25f;
+constexpr float kWaitMargin = 0.2f;
+
+int verifyPlans(const std::string& assets, int levels, std::optional<int> only) {
+  const std::string path = assets + "/Maps/Plans.json";
+  std::ifstream in(path);
+  nlohmann::json plans = nlohmann::json::parse(in, nullptr, false);
+  if (!in || plans.is_discarded() || !plans.is_object()) {
+    std::fprintf(stderr, "levelcheck: cannot read the plans file %s\n", path.c_str());
+    return 1;
+  }
+  bool ok = true;
+  const auto t0 = std::chrono::steady_clock::now();
+  for (int index = 0; index < levels; ++index) {
+    if (only && *only != index) continue;
+    const auto it = plans.find(std::to_string(index));
+    if (it == plans.end() || !it->is_object() || !it->contains("pin") || !(*it)["pin"].is_number()) {
+      std::printf("Map%-3d NO PLAN in %s\n", index, path.c_str());
+      ok = false;
+      continue;
+    }
+    const app::Plan plan{(*it)["pin"].get<float>(), it->value("wait", 0.0f), it->value("via", -1.0f)};
+    const float length = std::max(trackLengthOf(assets, index), 1e-3f);
+    const float dp = kPinMargin / length;
+    const std::vector<app::Plan> tries = {plan,
+                                          {plan.pinTarget - dp, plan.waitBeforeCut, plan.via},
+                                          {plan.pinTarget + dp, plan.waitBeforeCut, plan.via},
+                                          {plan.pinTarget, std::max(0.0f, plan.waitBeforeCut - kWaitMargin), plan.via},
+                                          {plan.pinTarget, plan.waitBeforeCut + kWaitMargin, plan.via}};
+    int wins = 0;
+    std::string lost;
+    for (const app::Plan& p : tries) {
+      const Trial t = play(assets, index, p);
+      if (t.outcome == app::Outcome::Won) {
+        ++wins;
+      } else if (lost.empty()) {
+        lost = std::string(app::outcomeName(t.outcome)) + " at pin " + std::to_string(p.pinTarget) + " wait " +
+               std::to_string(p.waitBeforeCut);
+      }
+    }
+    const bool levelOk = wins == static_cast<int>(tries.size());
+    ok = ok && levelOk;
+    std::printf("Map%-3d %s  %d/%zu of the plan and its neighbours win%s%s\n", index, levelOk ? "ok  " : "FAIL", wins,
+                tries.size(), lost.empty() ? "" : "; ", lost.c_str());
+    std::fflush(stdout);
+  }
+  const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("verified %s in %.1fs: %s\n", only ? "1 level" : (std::to_string(levels) + " levels").c_str(), total,
+              ok ? "every level can be won" : "SOME LEVELS FAIL");
+  return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,6 +149,7 @@ int main(int argc, char** argv) {
   std::optional<int> only;
   bool quiet = false;
   bool verbose = false;
+  bool verify = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -100,6 +159,7 @@ int main(int argc, char** argv) {
     else if (a == "--level") only = std::atoi(next().c_str());
     else if (a == "--quiet") quiet = true;
     else if (a == "--verbose") verbose = true;
+    else if (a == "--verify") verify = true;
     else {
       std::fprintf(stderr, "levelcheck: unknown option '%s'\nusage: levelcheck [--assets DIR] [--report FILE] "
                            "[--write-plans FILE] [--level N] [--quiet]\n", a.c_str());
@@ -113,6 +173,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "levelcheck: no level templates under %s/Maps\n", assets.c_str());
     return 1;
   }
+
+  if (verify) return verifyPlans(assets, levels, only);
 
   nlohmann::json report = nlohmann::json::array();
   nlohmann::json plans = nlohmann::json::object();
