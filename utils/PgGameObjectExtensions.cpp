@@ -38,7 +38,10 @@ engine::GameObject* PgGameObjectExtensions::GetChildGameObjectByNameRec(engine::
 }
 
 engine::GameObject& PgGameObjectExtensions::AddGameObject(engine::GameObject& that, const std::string& n) {
-  return that.world().createObject(n, &that);
+  // A new object starts at the world origin; parenting keeps that world placement.
+  engine::GameObject& o = that.world().createObject(n);
+  o.setParent(&that, true);
+  return o;
 }
 
 void PgGameObjectExtensions::_AssertObject(engine::GameObject& that, engine::GameObject* t, const std::string& n,

@@ -14,7 +14,7 @@ struct PgGameObjectExtensions {
   /// Like GetChildGameObjectByName over the whole subtree, depth-first pre-order.
   static engine::GameObject* GetChildGameObjectByNameRec(engine::GameObject& that, const std::string& n,
                                                          bool assert = true);
-  /// A new empty child named `n` (its world placement kept: it starts at the parent's origin).
+  /// A new empty child named `n`, made at the world origin and parented keeping that placement.
   static engine::GameObject& AddGameObject(engine::GameObject& that, const std::string& n);
   /// A new child named `n` (or after T when empty) carrying a new T.
   template <class T>

@@ -125,15 +125,16 @@ void World::notifyDisable(Component& c) {
 
 void World::componentAttached(Component& c) {
   if (!c.owner_->activeInHierarchy_) return;
+  const ObjectHandle h = c.handle();
   wake(c);
-  notifyEnable(c);
+  if (Object::isAlive(h)) notifyEnable(c);  // awake may have destroyed it (or its object) at once
 }
 
 void World::activateObject(GameObject& object) {
   // Hooks may add components, deactivate or destroy: re-check the object on every step.
   const ObjectHandle h = object.handle();
-  for (size_t i = 0; i < object.components_.size(); ++i) {
-    if (!Object::isAlive(h) || !object.activeInHierarchy_) return;
+  for (size_t i = 0; Object::isAlive(h) && i < object.components_.size(); ++i) {
+    if (!object.activeInHierarchy_) return;
     Component& c = *object.components_[i];
     if (c.destroyQueued_) continue;
     wake(c);

@@ -47,12 +47,11 @@ void PGBehaviour::OpenKeyboard(std::function<void(std::string)> action, std::str
   _keyboard = keyboard ? keyboard->open(std::move(text), keyboardType, autocorrection, multiline, secure, alert,
                                         std::move(textPlaceholder), characterLimit)
                        : nullptr;
-  if (_keyboard) startRoutine(WaitKeyboardDone());
+  if (_keyboard) startRoutine(WaitKeyboardDone(_keyboard, _keyboardAction));
 }
 
-engine::Routine PGBehaviour::WaitKeyboardDone() {
-  while (_keyboard && _keyboard->active()) co_await engine::NextFrame{};
-  if (_keyboard && _keyboard->status() == engine::KeyboardStatus::Done && _keyboardAction) {
-    _keyboardAction(_keyboard->text());
-  }
+engine::Routine PGBehaviour::WaitKeyboardDone(std::shared_ptr<engine::KeyboardSession> keyboard,
+                                             std::function<void(std::string)> action) {
+  while (keyboard->active()) co_await engine::NextFrame{};
+  if (keyboard->status() == engine::KeyboardStatus::Done && action) action(keyboard->text());
 }

@@ -61,7 +61,10 @@ class PGBehaviour : public engine::Behaviour {
   bool isQuitting = false;
 
  private:
-  engine::Routine WaitKeyboardDone();
+  /// Waits for one opened keyboard; it keeps its own session and action, so opening another
+  /// keyboard meanwhile cannot make it deliver the new keyboard's text.
+  static engine::Routine WaitKeyboardDone(std::shared_ptr<engine::KeyboardSession> keyboard,
+                                          std::function<void(std::string)> action);
 
   static engine::Ref<Game> GAME;
   static engine::Ref<DataManager> DATAMANAGER;
