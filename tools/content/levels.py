@@ -65,15 +65,16 @@ class Level:
         return name
 
     def spikes(self, x, y, w, h=0.4, rot=0.0):
+        """A red bar with a row of white teeth on top; the bar's collider kills."""
         name = self.name("Spikes")
-        teeth = []
-        n = max(1, int(w / 0.4))
-        for i in range(n):
-            teeth.append(node(f"Tooth{i}", [mesh("Cube", (0.96, 0.96, 0.98, 1))],
-                              position=[-0.5 + (i + 0.5) / n, 0.5, 0], rotation=[0, 0, 45],
-                              scale=[0.5 / n * 1.4, 0.5 / n * 1.4 * w / h, 0.6]))
-        self.children.append(box(name, (x, y), (w, h, 1.0), TRAP, rot=rot, tag="Trap", extra=[comp("Trap")],
-                                 children=teeth))
+        n = max(1, int(round(w / 0.45)))
+        side = w / n * 0.72
+        teeth = [node(f"Tooth{i}", [mesh("Cube", (0.97, 0.97, 1.0, 1))],
+                      position=[-w / 2 + (i + 0.5) * w / n, h / 2, 0], rotation=[0, 0, 45], scale=[side, side, 0.7])
+                 for i in range(n)]
+        self.children.append(node(name, [comp("BoxCollider", size=[w, h, 1.0]),
+                                          mesh("Cube", TRAP, meshScale=[w, h, 1.0]), comp("Trap")],
+                                  teeth, position=[x, y, 0], rotation=[0, 0, rot], tag="Trap"))
         return name
 
     def saw(self, x, y, radius=0.7, path=(), speed=2.0, turn=0.8, stop_item=False):
@@ -230,8 +231,8 @@ def level7():
     """A saw sweeping across the drop: time the cut."""
     L = Level(7, [(-4, 7), (4, 7)])
     L.cut_area(-1.5, 1.5, 6.2, 7.8)
-    L.saw(-4.5, -3.0, 0.8, path=[(4.5, -3.0)], speed=4.0)
-    L.finish(1.0, -8.5, 3.0)
+    L.saw(-3.5, -3.0, 0.8, path=[(3.5, -3.0)], speed=2.5)
+    L.finish(1.0, -8.5, 3.4)
     L.spikes(-3.45, -8.6, 5.9)
     L.spikes(4.45, -8.6, 3.9)
     return L
@@ -242,8 +243,8 @@ def level8():
     L = Level(8, [(-4.5, 7.5), (4.5, 7.5)])
     L.cut_area(1.2, 4.8, 6.7, 8.3)
     L.saw(-1.0, 5.6, 0.5, path=[(-1.0, 2.6)], speed=2.0)
-    L.spikes(-1.6, -8.6, 9.6)
-    L.finish(4.3, -8.5, 2.2)
+    L.spikes(-1.65, -8.6, 9.5)
+    L.finish(4.3, -8.5, 2.4)
     return L
 
 
@@ -252,9 +253,9 @@ def level9():
     L = Level(9, [(-4.5, 7), (5.0, 7)])
     L.cut_area(-1.5, 1.8, 6.2, 7.8)
     L.track_end(4.7, 7)
-    L.finish(0.9, -8.5, 2.2)
-    L.spikes(4.4, -8.6, 3.6)
-    L.spikes(-3.3, -8.6, 6.2)
+    L.finish(1.0, -8.5, 3.0)
+    L.spikes(4.6, -8.6, 3.6)
+    L.spikes(-3.45, -8.6, 5.9)
     return L
 
 
@@ -308,11 +309,11 @@ def level22():
     """A saw cuts the rope near the start, and the track runs out over spikes."""
     L = Level(22, [(-4.5, 7.5), (5.0, 7.5)])
     L.saw(-2.0, 5.0, 0.5, path=[(-2.0, 2.4)], speed=2.2)
-    L.cut_area(0.5, 3.2, 6.7, 8.3)
+    L.cut_area(0.5, 3.6, 6.7, 8.3)
     L.track_end(4.7, 7.5)
-    L.finish(1.8, -8.5, 2.4)
-    L.spikes(-2.4, -8.6, 7.6)
-    L.spikes(4.9, -8.6, 2.6)
+    L.finish(3.1, -8.5, 2.6)
+    L.spikes(-2.3, -8.6, 8.2)
+    L.spikes(5.4, -8.6, 2.0)
     return L
 
 
@@ -376,7 +377,7 @@ LEVELS = [level0, level1, level2, level3, level4, level5, level6, level7, level8
           level12, mirrored(13, level2), mirrored(14, level4), mirrored(15, level6), level16,
           mirrored(17, level7), mirrored(18, level9), mirrored(19, level10), mirrored(20, level11),
           mirrored(21, level12), level22, level23, level24, level25, mirrored(26, level8), level27,
-          mirrored(28, level22), mirrored(29, level25)]
+          mirrored(28, level23), mirrored(29, level25)]
 
 MIRRORED_FIELDS = {("Path", "points"), ("SawAnimation", "pathPos"), ("TrackLockSwitchItem", "newPoints"),
                    ("LineRenderer", "points"), ("MapTutorial", "startPos"), ("MapTutorial", "endPos")}

@@ -77,6 +77,19 @@ LevelShape shapeOf(const std::string& assets, int index) {
   return {app::cuttingSpans(*runtime), app::hasSwitches(*runtime)};
 }
 
+// Margins a plan must keep to count as fair: its neighbours along the track (world units) and in
+// time must win too.
+constexpr float kPinMargin = 0.25f;
+constexpr float kWaitMargin = 0.2f;
+
+std::vector<app::Plan> neighbours(const app::Plan& plan, float trackLength) {
+  const float dp = kPinMargin / std::max(trackLength, 1e-3f);
+  return {{plan.pinTarget - dp, plan.waitBeforeCut, plan.via},
+          {plan.pinTarget + dp, plan.waitBeforeCut, plan.via},
+          {plan.pinTarget, std::max(0.0f, plan.waitBeforeCut - kWaitMargin), plan.via},
+          {plan.pinTarget, plan.waitBeforeCut + kWaitMargin, plan.via}};
+}
+
 float trackLengthOf(const std::string& assets, int index) {
   engine::MemoryPrefsStore prefs;
   auto runtime = startLevel(assets, prefs, index);
@@ -89,9 +102,6 @@ int countLevels(const std::string& assets) {
   return ResourcesManager::CountMaps(folder);
 }
 
-// Margins a stored plan must keep: neighbours along the track (world units) and in time.
-constexpr float kPinMargin = 0.25f;
-constexpr float kWaitMargin = 0.2f;
 
 int verifyPlans(const std::string& assets, int levels, std::optional<int> only) {
   const std::string path = assets + "/Maps/Plans.json";
@@ -112,13 +122,8 @@ int verifyPlans(const std::string& assets, int levels, std::optional<int> only) 
       continue;
     }
     const app::Plan plan{(*it)["pin"].get<float>(), it->value("wait", 0.0f), it->value("via", -1.0f)};
-    const float length = std::max(trackLengthOf(assets, index), 1e-3f);
-    const float dp = kPinMargin / length;
-    const std::vector<app::Plan> tries = {plan,
-                                          {plan.pinTarget - dp, plan.waitBeforeCut, plan.via},
-                                          {plan.pinTarget + dp, plan.waitBeforeCut, plan.via},
-                                          {plan.pinTarget, std::max(0.0f, plan.waitBeforeCut - kWaitMargin), plan.via},
-                                          {plan.pinTarget, plan.waitBeforeCut + kWaitMargin, plan.via}};
+    std::vector<app::Plan> tries = neighbours(plan, trackLengthOf(assets, index));
+    tries.insert(tries.begin(), plan);
     int wins = 0;
     std::string lost;
     for (const app::Plan& p : tries) {
@@ -232,14 +237,51 @@ int main(int argc, char** argv) {
     }
     for (const Trial& t : trials) wins += t.outcome == app::Outcome::Won ? 1 : 0;
     const float trackLength = trackLengthOf(assets, index);
+    // Fairness: prefer a winning plan whose grid neighbours win too, and keep the first whose
+    // close neighbours (kPinMargin, kWaitMargin) all win when played.
+    bool fair = false;
+    if (best) {
+      const size_t nw = waits.size();
+      auto wonAt = [&](size_t v, size_t w, size_t k) {
+        return trials[(v * nw + w) * per + k].outcome == app::Outcome::Won;
+      };
+      std::vector<std::pair<int, const Trial*>> candidates;
+      for (size_t v = 0; v < vias.size(); ++v) {
+        for (size_t w = 0; w < nw; ++w) {
+          for (size_t k = 0; k < per; ++k) {
+            if (!wonAt(v, w, k)) continue;
+            int score = 0;
+            if (k > 0 && wonAt(v, w, k - 1)) ++score;
+            if (k + 1 < per && wonAt(v, w, k + 1)) ++score;
+            if (w > 0 && wonAt(v, w - 1, k)) ++score;
+            if (w + 1 < nw && wonAt(v, w + 1, k)) ++score;
+            candidates.emplace_back(score, &trials[(v * nw + w) * per + k]);
+          }
+        }
+      }
+      std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      for (size_t c = 0; c < candidates.size() && c < 10 && !fair; ++c) {
+        bool all = true;
+        for (const app::Plan& n : neighbours(candidates[c].second->plan, trackLength)) {
+          if (play(assets, index, n).outcome != app::Outcome::Won) {
+            all = false;
+            break;
+          }
+        }
+        if (all) {
+          best = candidates[c].second;
+          fair = true;
+        }
+      }
+    }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - l0).count();
     const double share = trials.empty() ? 0.0 : static_cast<double>(wins) / static_cast<double>(trials.size());
     const bool naiveWins = naive && naive->outcome == app::Outcome::Won;
-    if (!best) allSolvable = false;
+    if (!best || !fair) allSolvable = false;
     if (!quiet || !best) {
       if (best) {
-        std::printf("Map%-3d solvable    plan: %spin %.3f wait %.1fs  wins %d/%zu (%.0f%%)  band %.2fu  naive %s  (%.1fs)\n",
-                    index, best->plan.via < 0 ? "" : (best->plan.via < 0.5f ? "switch at start, " : "switch at end, "),
+        std::printf("Map%-3d solvable%s plan: %spin %.3f wait %.1fs  wins %d/%zu (%.0f%%)  band %.2fu  naive %s  (%.1fs)\n",
+                    index, fair ? "   " : " (NO MARGIN)", best->plan.via < 0 ? "" : (best->plan.via < 0.5f ? "switch at start, " : "switch at end, "),
                     best->plan.pinTarget, best->plan.waitBeforeCut, wins, trials.size(), share * 100.0,
                     band * trackLength, naiveWins ? "wins" : "fails", secs);
       } else {
@@ -249,7 +291,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
     }
     nlohmann::json entry = {{"level", index}, {"solvable", best != nullptr}, {"tried", trials.size()},
-                            {"wins", wins}, {"winShare", share}, {"naiveWins", naiveWins}, {"bandUnits", band * trackLength},
+                            {"wins", wins}, {"winShare", share}, {"naiveWins", naiveWins}, {"bandUnits", band * trackLength}, {"fair", fair},
                             {"seconds", secs}};
     if (best) {
       entry["plan"] = {{"pin", best->plan.pinTarget}, {"wait", best->plan.waitBeforeCut}, {"via", best->plan.via}};
