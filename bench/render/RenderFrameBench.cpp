@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "DemoScene.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Window.h"

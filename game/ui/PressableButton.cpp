@@ -90,7 +90,9 @@ void ExtensionMethodAnimation::SetActiveAnimated(engine::GameObject& that, bool 
   if (onComplete) t->onComplete(std::move(onComplete));
 }
 
-void ExtensionMethodAnimation::SetActiveFadeImage(engine::Image& that, bool active, std::function<void()> onComplete) {
+namespace {
+// Images and texts fade alike: from transparent (when shown) or to transparent (when hidden).
+void fadeGraphic(engine::Graphic& that, bool active, std::function<void()> onComplete) {
   auto* tweens = that.world().system<engine::TweenSystem>();
   if (!tweens) return;
   tweens->kill(that);
@@ -102,18 +104,14 @@ void ExtensionMethodAnimation::SetActiveFadeImage(engine::Image& that, bool acti
   engine::Tween& t = engine::tweenAlpha(*tweens, that, active ? 1.0f : 0.0f, 0.35f);
   if (onComplete) t.onComplete(std::move(onComplete));
 }
+}  // namespace
+
+void ExtensionMethodAnimation::SetActiveFadeImage(engine::Image& that, bool active, std::function<void()> onComplete) {
+  fadeGraphic(that, active, std::move(onComplete));
+}
 
 void ExtensionMethodAnimation::SetActiveFadeText(engine::Text& that, bool active, std::function<void()> onComplete) {
-  auto* tweens = that.world().system<engine::TweenSystem>();
-  if (!tweens) return;
-  tweens->kill(that);
-  if (active) {
-    glm::vec4 c = that.color();
-    c.a = 0.0f;
-    that.setColor(c);
-  }
-  engine::Tween& t = engine::tweenAlpha(*tweens, that, active ? 1.0f : 0.0f, 0.35f);
-  if (onComplete) t.onComplete(std::move(onComplete));
+  fadeGraphic(that, active, std::move(onComplete));
 }
 
 engine::Routine ExtensionMethodAnimation::JumpIn(engine::Ref<engine::GameObject> that,

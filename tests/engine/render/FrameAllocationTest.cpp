@@ -2,7 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "GlTestContext.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "UiFixture.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/AdvancedText.h"
