@@ -106,6 +106,10 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
             : config.offscreenRendering ? engine::GraphicsConfig::Mode::Offscreen
                                         : engine::GraphicsConfig::Mode::Headless;
   if (config.windowSize) gc.windowSize = {config.windowSize->first, config.windowSize->second};
+  // SDL's offscreen driver renders in software, where multisampling costs more than it gives.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (driver && std::string(driver) == "offscreen") gc.msaaSamples = 0;
+  if (const char* msaa = std::getenv("SNIPDROP_MSAA")) gc.msaaSamples = std::atoi(msaa);
   engine::GraphicsSystem& g = engine::GraphicsSystem::install(w, gc, &screen_);
   graphics_ = &g;
   w.addSystem<engine::UiRenderSystem>(&g.drawList());

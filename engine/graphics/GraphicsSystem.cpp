@@ -43,6 +43,7 @@ GraphicsSystem::GraphicsSystem(GraphicsConfig config, Screen* screen) : config_(
   wc.size = config_.windowSize;
   wc.hidden = config_.mode == GraphicsConfig::Mode::Offscreen;
   wc.vsync = config_.vsync && config_.mode == GraphicsConfig::Mode::Window;
+  wc.msaaSamples = config_.msaaSamples;
   window_ = Window::create(wc);
   if (!window_) {
     Log::error("graphics: no window could be opened; running without drawing");

@@ -28,6 +28,7 @@ struct GraphicsConfig {
   Mode mode = Mode::Headless;  ///< Headless draws nothing; Offscreen renders into a hidden window
   glm::ivec2 windowSize{0, 0}; ///< {0, 0}: the largest portrait size that fits the display
   bool vsync = true;
+  int msaaSamples = 4;  ///< multisampling asked of the window (it falls back to none)
 };
 
 /// Keeps the scene's cameras and renderers (they register while enabled), advances particles in
