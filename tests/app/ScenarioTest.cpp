@@ -40,3 +40,69 @@ TEST_F(GameFixture, TheCharacterHangsUnderThePinOnTheHomeScreen) {
 
 }  // namespace
 }  // namespace snipdrop::test
+
+#include "engine/input/FingerSelectable.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Path.h"
+#include "engine/input/PointerView.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "game/session/Menus.h"
+#include "game/ui/PressableButton.h"
+
+namespace snipdrop::test {
+namespace {
+
+// Plays with fingers on the screen, as a person would: the play button, then the pin.
+TEST_F(GameFixture, FingersPressPlayAndDragThePinAlongItsTrack) {
+  start();
+  frames(5);
+  auto& input = runtime->input();
+  auto tap = [&](glm::vec2 p) {
+    input.push({engine::PointerEventType::Down, 0, p});
+    frames(2);
+    input.push({engine::PointerEventType::Up, 0, p});
+    frames(2);
+  };
+  engine::RectTransform* play = game()->menuHome->bPlay->gameObject().getComponent<engine::RectTransform>();
+  ASSERT_NE(play, nullptr);
+  const auto r = play->screenRect();
+  tap(r.center());
+  ASSERT_EQ(game()->state(), Game::States::Playing);
+  frames(3);
+
+  engine::PointerView* view = runtime->world().service<engine::PointerView>();
+  ASSERT_NE(view, nullptr);
+  MovablePin* pin = game()->map()->pin.get();
+  glm::vec2 at;
+  ASSERT_TRUE(view->worldToScreen(pin->transform().position(), at));
+  const float startX = pin->transform().position().x;
+  input.push({engine::PointerEventType::Down, 0, at});
+  frames(2);
+  EXPECT_EQ(pin->pinSelectable->selectedFinger(), 0) << "the finger on the pin selects it";
+  for (int i = 1; i <= 30; ++i) {
+    input.push({engine::PointerEventType::Move, 0, at + glm::vec2(22.0f * static_cast<float>(i), 40.0f)});
+    frames(1);
+  }
+  const glm::vec3 moved = pin->transform().position();
+  EXPECT_GT(moved.x, startX + 1.0f) << "dragging right moves the pin right";
+  EXPECT_NEAR(moved.y, game()->map()->trackPath->worldPoint(0).y, 1e-3f) << "and keeps it on the track";
+  input.push({engine::PointerEventType::Up, 0, at + glm::vec2(660.0f, 40.0f)});
+  frames(2);
+  const float released = pin->transform().position().x;
+  input.push({engine::PointerEventType::Move, 0, at});
+  frames(3);
+  EXPECT_EQ(pin->transform().position().x, released) << "after release the finger no longer drags";
+
+  // The pin is in the cutting area now: the cut button shows, and tapping it cuts the rope.
+  frames(5);
+  PressableButton* cut = game()->menuGame->cutButton.get();
+  ASSERT_TRUE(cut->gameObject().activeInHierarchy());
+  ASSERT_TRUE(player()->currentRope);
+  tap(cut->gameObject().getComponent<engine::RectTransform>()->screenRect().center());
+  EXPECT_FALSE(player()->currentRope) << "the tap on the cut button cut the rope";
+  EXPECT_FALSE(cut->gameObject().activeInHierarchy()) << "and hid the button";
+}
+
+}  // namespace
+}  // namespace snipdrop::test
