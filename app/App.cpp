@@ -55,21 +55,34 @@ class AutoplayDriver {
       const auto it = plans_.find(std::to_string(templateIndex_));
       if (it != plans_.end() && it->is_object()) {
         plan = {it->value("pin", 0.5f), it->value("wait", 0.0f), it->value("via", -1.0f)};
+        plan.startDelay = it->value("delay", 0.0f);
       }
       level_ = PGBehaviour::dataManager() ? PGBehaviour::dataManager()->GetLevel() : 0;
       runner_ = std::make_unique<PlanRunner>(runtime_, plan);
+    }
+    if (pendingPress_) {
+      // Back home for the next attempt, once the end screen has been up for a moment (its
+      // buttons are wired when it starts): Next after a win, Retry after a loss, back otherwise.
+      if (game->state() == Game::States::Home) {
+        pendingPress_ = false;
+        runner_.reset();
+        return;
+      }
+      if (runtime_.world().time().time < pressAt_) return;
+      engine::Button* b = nullptr;
+      if (game->state() == Game::States::Win && game->menuWin) b = game->menuWin->bNext.get();
+      else if (game->state() == Game::States::Lose && game->menuLose) b = game->menuLose->bRetry.get();
+      else if (game->menuGame) b = game->menuGame->bBack.get();
+      if (b) b->onClick().invoke();
+      pressAt_ = runtime_.world().time().time + 0.2;
+      return;
     }
     const Outcome o = runner_->tick();
     if (o == Outcome::Running) return;
     std::printf("autoplay: level %d (Map%d): %s\n", level_, templateIndex_, outcomeName(o));
     std::fflush(stdout);
-    runner_.reset();
-    // Back home for the next attempt: Next after a win, Retry after a loss, back otherwise.
-    engine::Button* b = nullptr;
-    if (o == Outcome::Won && game->menuWin) b = game->menuWin->bNext.get();
-    else if (o == Outcome::Lost && game->menuLose) b = game->menuLose->bRetry.get();
-    else if (game->menuGame) b = game->menuGame->bBack.get();
-    if (b) b->onClick().invoke();
+    pendingPress_ = true;
+    pressAt_ = runtime_.world().time().time + 0.6;
   }
 
  private:
@@ -83,6 +96,8 @@ class AutoplayDriver {
   std::unique_ptr<PlanRunner> runner_;
   int templateIndex_ = -1;
   int level_ = 0;
+  bool pendingPress_ = false;
+  double pressAt_ = 0.0;
 };
 
 bool readFile(const std::string& path, std::string& out) {

@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "game/mechanics/Player.h"
 #include "game/mechanics/Switches.h"
+#include "game/mechanics/Traps.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerEventData.h"
 #include "game/levels/Map.h"
@@ -51,12 +52,13 @@ Outcome PlanRunner::tick() {
   }
   switch (phase_) {
     case Phase::WaitHome:
-      // Like a player, look at the home screen for a moment: the new map's objects start first.
+      // Like a player, look at the home screen for a moment: the new map's objects start, and the
+      // body comes to hang still.
       if (game->state() != Game::States::Home) {
         phaseStart_ = now;
         break;
       }
-      if (now - phaseStart_ < 0.2) break;
+      if (now - phaseStart_ < kHomeWait + plan_.startDelay) break;
       if (map && map->pin && map->trackPath && game->menuHome && game->menuHome->bPlay) {
         game->menuHome->bPlay->onClick().invoke();
         if (game->state() != Game::States::Playing) break;
@@ -214,6 +216,16 @@ float finalTrackLength(Runtime&) {
   Game* game = PGBehaviour::game();
   Map* map = game ? game->map() : nullptr;
   return map && map->trackPath ? polylineLength(finalTrack(*map)) : 0.0f;
+}
+
+bool hasMovingSaws(Runtime&) {
+  Game* game = PGBehaviour::game();
+  Map* map = game ? game->map() : nullptr;
+  if (!map) return false;
+  for (SawAnimation* saw : map->gameObject().getComponentsInChildren<SawAnimation>()) {
+    if (saw->pathPos.size() >= 2) return true;
+  }
+  return false;
 }
 
 bool hasSwitches(Runtime&) {

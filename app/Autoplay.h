@@ -13,6 +13,7 @@ struct Plan {
   float waitBeforeCut = 0.0f;  ///< seconds between reaching it and pressing cut
   float via = -1.0f;           ///< first go here (a switch to touch) and wait viaWait; < 0: straight
   float viaWait = 1.5f;
+  float startDelay = 0.0f;     ///< extra seconds on the home screen (the phase of moving saws)
 };
 
 enum class Outcome { Running, Won, Lost, NoCut, TimedOut };
@@ -25,6 +26,9 @@ class PlanRunner {
  public:
   static constexpr float kDragSpeed = 5.0f;    ///< world units per second, a brisk finger
   static constexpr double kTimeout = 12.0;     ///< seconds after the cut before giving up
+  /// Seconds on the home screen before Play: the body settles into its hanging pose, so a plan
+  /// plays the same after any earlier attempt (a reset keeps the bones' poses and speeds).
+  static constexpr double kHomeWait = 1.5;
 
   PlanRunner(Runtime& runtime, Plan plan) : runtime_(runtime), plan_(plan) {}
   /// Advances the plan by one frame's worth; returns the outcome so far.
@@ -48,6 +52,8 @@ class PlanRunner {
 std::vector<std::pair<float, float>> cuttingSpans(Runtime& runtime, int samples = 200);
 /// Whether the current map has switches (a plan may first take the body to one).
 bool hasSwitches(Runtime& runtime);
+/// Whether the current map has saws that travel (a plan may wait for their phase).
+bool hasMovingSaws(Runtime& runtime);
 /// Length of the current map's track once its switches have extended it.
 float finalTrackLength(Runtime& runtime);
 

@@ -68,13 +68,14 @@ Trial play(const std::string& assets, int index, const app::Plan& plan) {
 struct LevelShape {
   std::vector<std::pair<float, float>> spans;
   bool switches = false;
+  bool movingSaws = false;
 };
 
 LevelShape shapeOf(const std::string& assets, int index) {
   engine::MemoryPrefsStore prefs;
   auto runtime = startLevel(assets, prefs, index);
   if (!runtime) return {};
-  return {app::cuttingSpans(*runtime), app::hasSwitches(*runtime)};
+  return {app::cuttingSpans(*runtime), app::hasSwitches(*runtime), app::hasMovingSaws(*runtime)};
 }
 
 // Margins a plan must keep to count as fair: its neighbours along the track (world units) and in
@@ -84,10 +85,12 @@ constexpr float kWaitMargin = 0.2f;
 
 std::vector<app::Plan> neighbours(const app::Plan& plan, float trackLength) {
   const float dp = kPinMargin / std::max(trackLength, 1e-3f);
-  return {{plan.pinTarget - dp, plan.waitBeforeCut, plan.via},
-          {plan.pinTarget + dp, plan.waitBeforeCut, plan.via},
-          {plan.pinTarget, std::max(0.0f, plan.waitBeforeCut - kWaitMargin), plan.via},
-          {plan.pinTarget, plan.waitBeforeCut + kWaitMargin, plan.via}};
+  std::vector<app::Plan> out(4, plan);
+  out[0].pinTarget -= dp;
+  out[1].pinTarget += dp;
+  out[2].waitBeforeCut = std::max(0.0f, plan.waitBeforeCut - kWaitMargin);
+  out[3].waitBeforeCut += kWaitMargin;
+  return out;
 }
 
 float trackLengthOf(const std::string& assets, int index) {
@@ -121,7 +124,8 @@ int verifyPlans(const std::string& assets, int levels, std::optional<int> only) 
       ok = false;
       continue;
     }
-    const app::Plan plan{(*it)["pin"].get<float>(), it->value("wait", 0.0f), it->value("via", -1.0f)};
+    app::Plan plan{(*it)["pin"].get<float>(), it->value("wait", 0.0f), it->value("via", -1.0f)};
+    plan.startDelay = it->value("delay", 0.0f);
     std::vector<app::Plan> tries = neighbours(plan, trackLengthOf(assets, index));
     tries.insert(tries.begin(), plan);
     int wins = 0;
@@ -192,6 +196,15 @@ int main(int argc, char** argv) {
     const auto& spans = shape.spans;
     // With switches, a plan may first hang the body against one at either end of the track.
     const std::vector<float> vias = shape.switches ? std::vector<float>{-1.0f, 0.0f, 1.0f} : std::vector<float>{-1.0f};
+    // With travelling saws, when to start matters too: a plan may wait on the home screen.
+    const std::vector<float> delays = shape.movingSaws ? std::vector<float>{0.0f, 0.7f, 1.4f} : std::vector<float>{0.0f};
+    struct Row {
+      float via, delay;
+    };
+    std::vector<Row> rows;
+    for (float v : vias) {
+      for (float d : delays) rows.push_back({v, d});
+    }
     std::vector<float> positions;
     for (const auto& [a, b] : spans) {
       const int n = 7;
@@ -202,15 +215,18 @@ int main(int argc, char** argv) {
     const Trial* best = nullptr;
     float band = 0.0f;
     int wins = 0;
-    for (float via : vias) {
-      std::vector<Trial> row;
+    for (const Row& r : rows) {
       for (float w : waits) {
         for (float p : positions) {
-          row.push_back(play(assets, index, {p, w, via}));
-          if (verbose) std::printf("  via %.2f pin %.3f wait %.1f: %s\n", via, p, w, app::outcomeName(row.back().outcome));
+          app::Plan plan{p, w, r.via};
+          plan.startDelay = r.delay;
+          trials.push_back(play(assets, index, plan));
+          if (verbose) {
+            std::printf("  via %.2f delay %.1f pin %.3f wait %.1f: %s\n", r.via, r.delay, p, w,
+                        app::outcomeName(trials.back().outcome));
+          }
         }
       }
-      trials.insert(trials.end(), row.begin(), row.end());
     }
     // The naive plan: cut as soon as the pin is inside the first cutting area.
     std::optional<Trial> naive;
@@ -246,7 +262,7 @@ int main(int argc, char** argv) {
         return trials[(v * nw + w) * per + k].outcome == app::Outcome::Won;
       };
       std::vector<std::pair<int, const Trial*>> candidates;
-      for (size_t v = 0; v < vias.size(); ++v) {
+      for (size_t v = 0; v < rows.size(); ++v) {
         for (size_t w = 0; w < nw; ++w) {
           for (size_t k = 0; k < per; ++k) {
             if (!wonAt(v, w, k)) continue;
@@ -294,7 +310,8 @@ int main(int argc, char** argv) {
                             {"wins", wins}, {"winShare", share}, {"naiveWins", naiveWins}, {"bandUnits", band * trackLength}, {"fair", fair},
                             {"seconds", secs}};
     if (best) {
-      entry["plan"] = {{"pin", best->plan.pinTarget}, {"wait", best->plan.waitBeforeCut}, {"via", best->plan.via}};
+      entry["plan"] = {{"pin", best->plan.pinTarget}, {"wait", best->plan.waitBeforeCut}, {"via", best->plan.via},
+                       {"delay", best->plan.startDelay}};
       plans[std::to_string(index)] = entry["plan"];
     }
     report.push_back(entry);
