@@ -16,6 +16,7 @@
 #include "engine/ui/Button.h"
 #include "game/levels/DataManager.h"
 #include "game/levels/Map.h"
+#include "game/levels/ResourcesManager.h"
 #include "game/session/Game.h"
 #include "game/session/Menus.h"
 #include "engine/core/Log.h"
@@ -81,6 +82,15 @@ class AutoplayDriver {
     if (o == Outcome::Running) return;
     std::printf("autoplay: level %d (Map%d): %s\n", level_, templateIndex_, outcomeName(o));
     std::fflush(stdout);
+    // A reset keeps the bones' poses, so a plan found on a fresh start can miss after earlier
+    // attempts. After a few, move on to the next level rather than loop for ever (said so).
+    failures_ = o == Outcome::Won ? 0 : failures_ + 1;
+    if (failures_ >= kMaxAttempts && PGBehaviour::dataManager()) {
+      std::printf("autoplay: level %d (Map%d): skipped after %d attempts\n", level_, templateIndex_, failures_);
+      PGBehaviour::dataManager()->NextLevel();
+      if (game->resourcesManager()) game->resourcesManager()->mapLast.reset();
+      failures_ = 0;
+    }
     pendingPress_ = true;
     pressAt_ = runtime_.world().time().time + 0.6;
   }
@@ -98,6 +108,8 @@ class AutoplayDriver {
   int level_ = 0;
   bool pendingPress_ = false;
   double pressAt_ = 0.0;
+  int failures_ = 0;
+  static constexpr int kMaxAttempts = 3;
 };
 
 bool readFile(const std::string& path, std::string& out) {
