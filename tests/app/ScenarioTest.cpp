@@ -67,6 +67,11 @@ TEST_F(GameFixture, FingersPressPlayAndDragThePinAlongItsTrack) {
   engine::RectTransform* play = game()->menuHome->bPlay->gameObject().getComponent<engine::RectTransform>();
   ASSERT_NE(play, nullptr);
   const auto r = play->screenRect();
+  engine::PointerView* pointer = runtime->world().service<engine::PointerView>();
+  glm::vec2 pinOnScreen;
+  ASSERT_TRUE(pointer->worldToScreen(game()->map()->pin->transform().position(), pinOnScreen));
+  tap(pinOnScreen);
+  EXPECT_EQ(game()->map()->pin->pinSelectable->selectedFinger(), -1) << "on the home screen the pin selects nothing";
   tap(r.center());
   ASSERT_EQ(game()->state(), Game::States::Playing);
   frames(3);
@@ -102,6 +107,45 @@ TEST_F(GameFixture, FingersPressPlayAndDragThePinAlongItsTrack) {
   tap(cut->gameObject().getComponent<engine::RectTransform>()->screenRect().center());
   EXPECT_FALSE(player()->currentRope) << "the tap on the cut button cut the rope";
   EXPECT_FALSE(cut->gameObject().activeInHierarchy()) << "and hid the button";
+}
+
+}  // namespace
+}  // namespace snipdrop::test
+
+#include <filesystem>
+
+#include "engine/graphics/GraphicsSystem.h"
+#include "engine/render/Image.h"
+
+namespace snipdrop::test {
+namespace {
+
+// The home screen as a player sees it, rendered offscreen: sky, title area, the Play button.
+TEST(GameScreenshot, TheHomeScreenShowsTheSkyAndThePlayButton) {
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::MemoryPrefsStore prefs;
+  app::RuntimeConfig config;
+  config.assetsDir = std::string(std::getenv("SNIPDROP_SOURCE_DIR") ? std::getenv("SNIPDROP_SOURCE_DIR") : ".") + "/assets";
+  config.prefs = &prefs;
+  config.offscreenRendering = true;
+  config.windowSize = std::make_pair(270, 582);
+  app::Runtime runtime(config);
+  if (!runtime.graphics().rendering()) GTEST_SKIP() << "no OpenGL 3.3 context here (offscreen driver)";
+  ASSERT_TRUE(runtime.loadScene("Scenes/Main"));
+  for (int i = 0; i < 20; ++i) runtime.frame(1.0 / 60.0);
+  const std::string path = ::testing::TempDir() + "/snipdrop-home.png";
+  std::filesystem::remove(path);
+  ASSERT_TRUE(runtime.graphics().requestScreenshot(path));
+  runtime.frame(1.0 / 60.0);
+  engine::PixelImage shot;
+  ASSERT_TRUE(engine::loadImage(path, shot));
+  ASSERT_GT(shot.width, 0);
+  auto at = [&](float fx, float fy) { return shot.at(static_cast<int>(fx * shot.width), static_cast<int>(fy * shot.height)); };
+  const auto sky = at(0.08f, 0.30f);
+  EXPECT_GT(sky.b, sky.r + 40) << "a blue sky behind the level";
+  const auto play = at(0.5f, 1.0f - 420.0f / 2688.0f);
+  EXPECT_GT(play.r, 200);
+  EXPECT_LT(play.g, 150) << "the coral Play button near the bottom";
 }
 
 }  // namespace
