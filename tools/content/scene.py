@@ -44,7 +44,7 @@ def screens():
         label("Title", "SNIP DROP", 150, anchor=(0.5, 1), pos=(0, -420), box=(1100, 220), outline=True),
         label("Hint", "Drag the pin, cut the rope!", 58, color=INK, anchor=(0.5, 1), pos=(0, -590), bold=False),
         button("Play", "PLAY", (0.5, 0), (0, 420), size=(620, 230), font=96),
-        button("Settings", "", (1, 0), (-130, 150), size=(150, 150), color=[0.36, 0.42, 0.58, 1]),
+        button("Settings", "\u2699", (1, 0), (-130, 150), size=(150, 150), color=[0.36, 0.42, 0.58, 1], font=90),
     ])
     game = panel("MenuGame", [comp("MenuGame", bBack=ref("Canvas/MenuGame/Back"),
                                    tutoFingerPin=ref("Canvas/MenuGame/FingerSpace/TutoFinger"),
