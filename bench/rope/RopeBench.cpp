@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/geometric.hpp>
 
-#include "AllocationCounter.h"
+#include "tests/support/AllocationCounter.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/rope/Rope.h"
@@ -91,13 +91,13 @@ struct Scene {
 void runRopeStep(benchmark::State& state, bool withColliders) {
   Scene scene(withColliders);
   for (int i = 0; i < 100; ++i) scene.step();  // warm: every vector at its working size
-  const long before = ropeBenchAllocations();
+  const long before = static_cast<long>(allocationCount());
   long steps = 0;
   for (auto _ : state) {
     scene.step();
     ++steps;
   }
-  const long allocations = ropeBenchAllocations() - before;
+  const long allocations = static_cast<long>(allocationCount()) - before;
   state.counters["allocs_per_step"] = static_cast<double>(allocations) / static_cast<double>(steps);
   benchmark::DoNotOptimize(scene.body.position());
 }
@@ -152,7 +152,7 @@ void BM_RopeSystemStepComponents(benchmark::State& state) {
     system.fixedStep(world, kStep);
     body.integrate(kStep);
   }
-  const long before = ropeBenchAllocations();
+  const long before = static_cast<long>(allocationCount());
   long steps = 0;
   for (auto _ : state) {
     system.fixedStep(world, kStep);
@@ -160,7 +160,7 @@ void BM_RopeSystemStepComponents(benchmark::State& state) {
     ++steps;
   }
   state.counters["allocs_per_step"] =
-      static_cast<double>(ropeBenchAllocations() - before) / static_cast<double>(steps);
+      static_cast<double>(static_cast<long>(allocationCount()) - before) / static_cast<double>(steps);
 }
 
 BENCHMARK(BM_RopeStepPinAndBody)->Unit(benchmark::kMicrosecond);

@@ -1,30 +1,13 @@
-// Replaces the global operator new for this test executable to count heap allocations.
+// Counts heap allocations with the shared counter (it replaces the global operator new).
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "RopeComponentScene.h"
 #include "RopeTestBodies.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace engine {
 namespace {
@@ -49,7 +32,7 @@ TEST(RopeAllocation, StepsAllocateNothingOnceWarm) {
     world.step(kStep, colliders);
     body.integrate(kStep);
   }
-  const long before = gAllocations.load();
+  const uint64_t before = allocationCount();
   for (int frame = 0; frame < 200; ++frame) {
     pin.setTargetPose({{0.01f * static_cast<float>(frame), 0, 0}, {1, 0, 0, 0}});
     if (frame == 100) {
@@ -59,7 +42,7 @@ TEST(RopeAllocation, StepsAllocateNothingOnceWarm) {
     world.step(kStep, colliders);
     body.integrate(kStep);
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(allocationCount() - before, 0u);
 }
 
 TEST(RopeAllocation, RopeSystemStepsAllocateNothingOnceWarm) {
@@ -73,13 +56,13 @@ TEST(RopeAllocation, RopeSystemStepsAllocateNothingOnceWarm) {
   s.run(0.2f);
   RopeSystem* system = s.world.system<RopeSystem>();
   ASSERT_NE(system, nullptr);
-  const long before = gAllocations.load();
+  const uint64_t before = allocationCount();
   for (int frame = 0; frame < 100; ++frame) {
     s.pin.transform().setPosition({0.01f * static_cast<float>(frame), 0.0f, 0.0f});
     system->fixedStep(s.world, 0.02f);
     body.integrate(0.02f);
   }
-  EXPECT_EQ(gAllocations.load() - before, 0);
+  EXPECT_EQ(allocationCount() - before, 0u);
 }
 
 }  // namespace
