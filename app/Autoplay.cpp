@@ -140,23 +140,6 @@ std::vector<glm::vec3> finalTrack(Map& map) {
   return local;
 }
 
-float polylineLength(const std::vector<glm::vec3>& pts) {
-  float total = 0.0f;
-  for (size_t i = 0; i + 1 < pts.size(); ++i) total += glm::length(pts[i + 1] - pts[i]);
-  return total;
-}
-
-glm::vec3 pointAt(const std::vector<glm::vec3>& pts, float t) {
-  if (pts.empty()) return glm::vec3(0.0f);
-  float remaining = std::clamp(t, 0.0f, 1.0f) * polylineLength(pts);
-  for (size_t i = 0; i + 1 < pts.size(); ++i) {
-    const float seg = glm::length(pts[i + 1] - pts[i]);
-    if (remaining <= seg) return seg > 0 ? pts[i] + (pts[i + 1] - pts[i]) * (remaining / seg) : pts[i];
-    remaining -= seg;
-  }
-  return pts.back();
-}
-
 }  // namespace
 
 bool PlanRunner::moveTowards(float target) {
@@ -164,25 +147,23 @@ bool PlanRunner::moveTowards(float target) {
   // Fractions are of the track as its switches will have made it; the pin follows the point as
   // far as the track reaches now.
   const std::vector<glm::vec3> track = finalTrack(*map);
-  const float length = std::max(polylineLength(track), 1e-3f);
+  const float length = std::max(engine::polylineLength(track), 1e-3f);
   const float step = kDragSpeed * runtime_.world().time().deltaTime / length;
   target = std::clamp(target, 0.0f, 1.0f);
   position_ = position_ < target ? std::min(target, position_ + step) : std::max(target, position_ - step);
-  if (map->pin->pinDrag) map->pin->pinDrag->dragTowards(pointAt(track, position_));
+  if (map->pin->pinDrag) map->pin->pinDrag->dragTowards(engine::pointAlongPolyline(track, position_));
   return std::abs(position_ - target) < 1e-6f;
 }
 
-std::vector<std::pair<float, float>> cuttingSpans(Runtime& runtime, int samples) {
+std::vector<std::pair<float, float>> cuttingSpans(Runtime&, int samples) {
   std::vector<std::pair<float, float>> spans;
   Game* game = PGBehaviour::game();
   Map* map = game ? game->map() : nullptr;
   if (!map || !map->trackPath) return spans;
   std::vector<glm::mat4> boxes;
   for (CanCutArea* area : map->gameObject().getComponentsInChildren<CanCutArea>()) {
-    auto* box = area->gameObject().getComponent<engine::BoxCollider>();
-    if (!box) continue;
+    if (!area->gameObject().getComponent<engine::BoxCollider>()) continue;
     boxes.push_back(glm::inverse(area->transform().localToWorldMatrix()));
-    (void)box;
   }
   auto inside = [&](const glm::vec3& p) {
     for (const glm::mat4& inv : boxes) {
@@ -196,7 +177,7 @@ std::vector<std::pair<float, float>> cuttingSpans(Runtime& runtime, int samples)
   float start = -1.0f;
   for (int i = 0; i <= samples; ++i) {
     const float t = static_cast<float>(i) / static_cast<float>(samples);
-    const bool in = inside(pointAt(track, t));
+    const bool in = inside(engine::pointAlongPolyline(track, t));
     if (in && start < 0) start = t;
     if (!in && start >= 0) {
       spans.emplace_back(start, static_cast<float>(i - 1) / static_cast<float>(samples));
@@ -204,7 +185,6 @@ std::vector<std::pair<float, float>> cuttingSpans(Runtime& runtime, int samples)
     }
   }
   if (start >= 0) spans.emplace_back(start, 1.0f);
-  (void)runtime;
   return spans;
 }
 
@@ -215,7 +195,7 @@ namespace app {
 float finalTrackLength(Runtime&) {
   Game* game = PGBehaviour::game();
   Map* map = game ? game->map() : nullptr;
-  return map && map->trackPath ? polylineLength(finalTrack(*map)) : 0.0f;
+  return map && map->trackPath ? engine::polylineLength(finalTrack(*map)) : 0.0f;
 }
 
 bool hasMovingSaws(Runtime&) {

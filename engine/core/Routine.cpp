@@ -8,39 +8,28 @@ namespace engine {
 
 namespace {
 const Time& timeOf(Routine::Handle h) { return h.promise().scheduler->world().time(); }
+
+// Every wait resumes at the earliest on the next frame.
+void setWait(Routine::Handle h, RoutineWait::Kind kind, double until, std::function<bool()> predicate = nullptr) {
+  RoutineWait& w = h.promise().wait;
+  w.kind = kind;
+  w.until = until;
+  w.minFrame = timeOf(h).frameCount + 1;
+  w.predicate = std::move(predicate);
+}
 }  // namespace
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const {
-  const Time& t = timeOf(h);
-  RoutineWait& w = h.promise().wait;
-  w.kind = RoutineWait::Kind::GameTime;
-  w.until = t.time + seconds;
-  w.minFrame = t.frameCount + 1;
-  w.predicate = nullptr;
+  setWait(h, RoutineWait::Kind::GameTime, timeOf(h).time + seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle h) const {
-  const Time& t = timeOf(h);
-  RoutineWait& w = h.promise().wait;
-  w.kind = RoutineWait::Kind::RealTime;
-  w.until = t.realtimeSinceStartup + seconds;
-  w.minFrame = t.frameCount + 1;
-  w.predicate = nullptr;
+  setWait(h, RoutineWait::Kind::RealTime, timeOf(h).realtimeSinceStartup + seconds);
 }
 
-void NextFrame::await_suspend(Routine::Handle h) const {
-  RoutineWait& w = h.promise().wait;
-  w.kind = RoutineWait::Kind::NextFrame;
-  w.minFrame = timeOf(h).frameCount + 1;
-  w.predicate = nullptr;
-}
+void NextFrame::await_suspend(Routine::Handle h) const { setWait(h, RoutineWait::Kind::NextFrame, 0.0); }
 
-void WaitUntil::await_suspend(Routine::Handle h) const {
-  RoutineWait& w = h.promise().wait;
-  w.kind = RoutineWait::Kind::Until;
-  w.minFrame = timeOf(h).frameCount + 1;
-  w.predicate = predicate;
-}
+void WaitUntil::await_suspend(Routine::Handle h) const { setWait(h, RoutineWait::Kind::Until, 0.0, predicate); }
 
 RoutineScheduler::RoutineScheduler(World& world) : world_(world) { entries_.reserve(256); }
 

@@ -142,6 +142,11 @@ void World::activateObject(GameObject& object) {
   }
 }
 
+void World::quiet(Component& c) {
+  notifyDisable(c);
+  if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.stopAll(*b);
+}
+
 void World::deactivateObjects(const std::vector<GameObject*>& objects) {
   std::vector<ObjectHandle> handles;
   handles.reserve(objects.size());
@@ -149,11 +154,7 @@ void World::deactivateObjects(const std::vector<GameObject*>& objects) {
   for (size_t i = 0; i < objects.size(); ++i) {
     if (!Object::isAlive(handles[i])) continue;
     GameObject* o = objects[i];
-    for (size_t k = 0; k < o->components_.size(); ++k) {
-      Component& c = *o->components_[k];
-      notifyDisable(c);
-      if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.stopAll(*b);
-    }
+    for (size_t k = 0; k < o->components_.size(); ++k) quiet(*o->components_[k]);
   }
 }
 
@@ -208,11 +209,7 @@ void World::destroyNow(GameObject& object) {
   for (size_t i = 0; i < subtree.size(); ++i) {
     if (!Object::isAlive(handles[i])) continue;
     GameObject* o = subtree[i];
-    for (size_t k = 0; k < o->components_.size(); ++k) {
-      Component& c = *o->components_[k];
-      notifyDisable(c);
-      if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.stopAll(*b);
-    }
+    for (size_t k = 0; k < o->components_.size(); ++k) quiet(*o->components_[k]);
   }
   for (size_t i = 0; i < subtree.size(); ++i) {
     if (!Object::isAlive(handles[i])) continue;
@@ -253,10 +250,9 @@ void World::destroyNow(GameObject& object) {
 
 void World::destroyComponentNow(Component& c) {
   GameObject& o = *c.owner_;
-  notifyDisable(c);
-  auto* b = dynamic_cast<Behaviour*>(&c);
-  if (b) routines_.stopAll(*b);
+  quiet(c);
   if (c.awoken_) c.onDestroy();
+  auto* b = dynamic_cast<Behaviour*>(&c);
   if (b) forgetBehaviour(*b);
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != o.components_.end()) o.components_.erase(it);

@@ -116,6 +116,8 @@ class World {
   void wake(Component& c);
   void notifyEnable(Component& c);
   void notifyDisable(Component& c);
+  /// onDisable (if it was enabled) and, for a behaviour, its routines stopped.
+  void quiet(Component& c);
   void componentAttached(Component& c);
   void collectComponents(std::vector<std::pair<Component*, ObjectHandle>>& out, bool activeOnly) const;
   void flushDestroyQueue();

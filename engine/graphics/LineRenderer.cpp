@@ -14,7 +14,7 @@ void LineRenderer::worldPoints(std::vector<glm::vec3>& out) const {
     return;
   }
   if (const Path* p = path.get()) {
-    for (size_t i = 0; i < p->count(); ++i) out.push_back(p->worldPoint(i));
+    p->worldPoints(out);
     return;
   }
   for (const glm::vec3& p : points) out.push_back(useWorldSpace ? p : transform().transformPoint(p));

@@ -12,23 +12,39 @@ namespace engine {
 
 glm::vec3 Path::worldPoint(size_t i) const { return transform().transformPoint(points.at(i)); }
 
+void Path::worldPoints(std::vector<glm::vec3>& out) const {
+  out.clear();
+  for (size_t i = 0; i < points.size(); ++i) out.push_back(worldPoint(i));
+}
+
 float Path::length() const {
-  float total = 0.0f;
-  for (size_t i = 0; i + 1 < points.size(); ++i) total += glm::length(worldPoint(i + 1) - worldPoint(i));
-  return total;
+  std::vector<glm::vec3> pts;
+  worldPoints(pts);
+  return polylineLength(pts);
 }
 
 glm::vec3 Path::pointAtFraction(float t) const {
   if (points.empty()) return transform().position();
-  if (points.size() == 1) return worldPoint(0);
-  float remaining = std::clamp(t, 0.0f, 1.0f) * length();
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    const glm::vec3 a = worldPoint(i), b = worldPoint(i + 1);
-    const float seg = glm::length(b - a);
-    if (remaining <= seg || i + 2 == points.size()) return seg > 0 ? a + (b - a) * std::min(1.0f, remaining / seg) : a;
+  std::vector<glm::vec3> pts;
+  worldPoints(pts);
+  return pointAlongPolyline(pts, t);
+}
+
+float polylineLength(const std::vector<glm::vec3>& pts) {
+  float total = 0.0f;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) total += glm::length(pts[i + 1] - pts[i]);
+  return total;
+}
+
+glm::vec3 pointAlongPolyline(const std::vector<glm::vec3>& pts, float t) {
+  if (pts.empty()) return glm::vec3(0.0f);
+  float remaining = std::clamp(t, 0.0f, 1.0f) * polylineLength(pts);
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const float seg = glm::length(pts[i + 1] - pts[i]);
+    if (remaining <= seg || i + 2 == pts.size()) return seg > 0 ? pts[i] + (pts[i + 1] - pts[i]) * std::min(1.0f, remaining / seg) : pts[i];
     remaining -= seg;
   }
-  return worldPoint(points.size() - 1);
+  return pts.back();
 }
 
 namespace {

@@ -17,11 +17,18 @@ class Path final : public Component {
 
   size_t count() const { return points.size(); }
   glm::vec3 worldPoint(size_t i) const;
+  /// Every point in world space (into `out`, which keeps its capacity).
+  void worldPoints(std::vector<glm::vec3>& out) const;
   /// Length of the polyline in world units.
   float length() const;
   /// The world point at fraction `t` (0..1, clamped) of the polyline's length.
   glm::vec3 pointAtFraction(float t) const;
 };
+
+/// Length of a polyline.
+float polylineLength(const std::vector<glm::vec3>& pts);
+/// The point at fraction `t` (0..1, clamped) of a polyline's length; the origin when empty.
+glm::vec3 pointAlongPolyline(const std::vector<glm::vec3>& pts, float t);
 
 /// The point of the polyline `pts` (world space) nearest to the line through `origin` along
 /// `direction` (a ray from the camera), segment by segment and clamped at the ends. Returns

@@ -14,13 +14,6 @@
 
 namespace engine {
 
-namespace {
-void worldPoints(const Path& path, std::vector<glm::vec3>& out) {
-  out.clear();
-  for (size_t i = 0; i < path.count(); ++i) out.push_back(path.worldPoint(i));
-}
-}  // namespace
-
 void PathDrag::awake() {
   if (!selectable) selectable = Ref<FingerSelectable>(gameObject().getComponent<FingerSelectable>());
 }
@@ -35,7 +28,7 @@ void PathDrag::lateUpdate() {
   glm::vec3 origin, direction;
   if (!view->screenRay(f->position, origin, direction)) return;
   thread_local std::vector<glm::vec3> pts;
-  worldPoints(*path, pts);
+  path->worldPoints(pts);
   glm::vec3 p;
   if (nearestPointOnPolylineToRay(pts, origin, direction, p)) transform().setPosition(p);
 }
@@ -43,7 +36,7 @@ void PathDrag::lateUpdate() {
 void PathDrag::dragTowards(const glm::vec3& worldPoint) {
   if (!path || !isActiveAndEnabled()) return;
   thread_local std::vector<glm::vec3> pts;
-  worldPoints(*path, pts);
+  path->worldPoints(pts);
   if (pts.empty()) return;
   // A ray straight through the point along the view axis finds the nearest path point in the plane.
   glm::vec3 p;

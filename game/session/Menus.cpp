@@ -20,13 +20,18 @@ void afterInterstitial(std::function<void()> action) {
     action();
   }
 }
+// A screen button that changes the game state once the interstitial attempt is over.
+void goToOnClick(engine::Ref<engine::Button>& button, Game::States state) {
+  if (!button) return;
+  button->onClick().addListener([state] { afterInterstitial([state] { PGBehaviour::game()->setState(state); }); });
+}
 }  // namespace
 
 void AMenu::Display() { gameObject().setActive(true); }
 void AMenu::Hide() { gameObject().setActive(false); }
 
 void MenuHome::start() {
-  if (bPlay) bPlay->onClick().addListener([] { afterInterstitial([] { game()->setState(Game::States::Playing); }); });
+  goToOnClick(bPlay, Game::States::Playing);
   if (bSetting) {
     bSetting->onClick().addListener([] {
       if (pgManager() && pgManager()->settingManager) pgManager()->settingManager->Show();
@@ -46,15 +51,15 @@ void MenuGame::onEnable() {
 }
 
 void MenuGame::start() {
-  if (bBack) bBack->onClick().addListener([] { afterInterstitial([] { game()->setState(Game::States::Home); }); });
+  goToOnClick(bBack, Game::States::Home);
 }
 
 void MenuLose::start() {
-  if (bRetry) bRetry->onClick().addListener([] { afterInterstitial([] { game()->setState(Game::States::Home); }); });
+  goToOnClick(bRetry, Game::States::Home);
 }
 
 void MenuWin::start() {
-  if (bNext) bNext->onClick().addListener([] { afterInterstitial([] { game()->setState(Game::States::Home); }); });
+  goToOnClick(bNext, Game::States::Home);
 }
 
 void BSkip::awake() {
