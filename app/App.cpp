@@ -24,6 +24,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "services/hub/PGDataFolder.h"
 
 namespace app {
 
@@ -154,6 +155,8 @@ int run(const Options& options) {
   engine::SqlitePrefsStore prefs(dataDir);
   if (options.level) prefs.setInt("LEVEL1", *options.level);
 
+  PGDataFolder serviceFolder{dataDir};
+
   RuntimeConfig config;
   config.assetsDir = options.assetsDir;
   config.prefs = &prefs;
@@ -163,6 +166,7 @@ int run(const Options& options) {
   int exitCode = 0;
   {
     Runtime runtime(config);
+    runtime.world().provide<PGDataFolder>(&serviceFolder);
     if (!script.empty()) runtime.world().addSystem<engine::ScriptedInput>(runtime.input(), script);
     std::unique_ptr<AutoplayDriver> autoplay;
     if (options.autoplay) {

@@ -25,6 +25,9 @@
 #include "game/ui/PressableButton.h"
 #include "game/ui/Tutorial.h"
 #include "services/ads/AdsManager.h"
+#include "services/analytics/MmpManager.h"
+#include "services/hub/ABTestingManager.h"
+#include "services/hub/PGDataManager.h"
 #include "services/hub/PGManager.h"
 #include "services/media/NoInternetManager.h"
 #include "services/media/SettingManager.h"
@@ -110,7 +113,10 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     f("moveSpeed", c.moveSpeed);
   });
 
-  r.add<PGManager>("PGManager", [](PGManager& c, FieldReader& f) { f("activeLogs", c.pgConfig.activeLogs); });
+  r.add<PGManager>("PGManager", [](PGManager& c, FieldReader& f) { f("pgConfig", c.pgConfigAsset); });
+  r.add<PGDataManager>("PGDataManager");
+  r.add<ABTestingManager>("ABTestingManager");
+  r.add<MmpManager>("MmpManager");
   r.add<AdsManager>("AdsManager");
   r.add<SettingManager>("SettingManager");
   r.add<NoInternetManager>("NoInternetManager");

@@ -1,6 +1,22 @@
 target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ads/AdsManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/AttributionEventLog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/MmpManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hub/ABTestingManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/BaseManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hub/BuildKind.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hub/PGConfig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hub/PGDataManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/PGManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hub/UtcDate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media/SettingManager.cpp
 )
+
+# The build kind reaches one file only, so switching it rebuilds little.
+if(SNIPDROP_EFFECTIVE_BUILD_KIND STREQUAL "Store")
+  set(_snipdrop_store_build 1)
+else()
+  set(_snipdrop_store_build 0)
+endif()
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/hub/BuildKind.cpp
+  PROPERTIES COMPILE_DEFINITIONS SNIPDROP_STORE_BUILD=${_snipdrop_store_build})

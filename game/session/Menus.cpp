@@ -14,8 +14,8 @@ namespace {
 // interstitial attempt is over (inside the call when none is shown).
 void afterInterstitial(std::function<void()> action) {
   PGManager* hub = PGBehaviour::pgManager();
-  if (hub && hub->adsManager) {
-    hub->adsManager->ShowInterstitial(std::move(action), -1, false);
+  if (hub && hub->adsManager()) {
+    hub->adsManager()->ShowInterstitial(std::move(action), -1, false);
   } else {
     action();
   }
@@ -34,7 +34,7 @@ void MenuHome::start() {
   goToOnClick(bPlay, Game::States::Playing);
   if (bSetting) {
     bSetting->onClick().addListener([] {
-      if (pgManager() && pgManager()->settingManager) pgManager()->settingManager->Show();
+      if (pgManager() && pgManager()->settingManager()) pgManager()->settingManager()->Show();
     });
   }
 }
@@ -42,8 +42,8 @@ void MenuHome::start() {
 void MenuHome::lateUpdate() {
   PGManager* hub = pgManager();
   if (!hub) return;
-  if (hub->adsManager && hub->adsManager->IsInterstitialOrRewardedVisible()) return;
-  if (hub->noInternetManager) hub->noInternetManager->CheckInternet();
+  if (hub->adsManager() && hub->adsManager()->IsInterstitialOrRewardedVisible()) return;
+  if (hub->noInternetManager()) hub->noInternetManager()->CheckInternet();
 }
 
 void MenuGame::onEnable() {
@@ -71,8 +71,8 @@ void BSkip::start() {
   if (!_bSkip) return;
   _bSkip->onClick().addListener([] {
     PGManager* hub = pgManager();
-    if (!hub || !hub->adsManager) return;
-    hub->adsManager->ShowRewarded([](bool rewarded) {
+    if (!hub || !hub->adsManager()) return;
+    hub->adsManager()->ShowRewarded([](bool rewarded) {
       if (rewarded && game()) game()->Win();
     });
   });

@@ -13,4 +13,8 @@ class AdsManager : public BaseManager {
   /// Calls `action` exactly once: now with false when no video is ready (returns false).
   bool ShowRewarded(std::function<void(bool)> action);
   bool IsInterstitialOrRewardedVisible() const { return false; }
+
+ protected:
+  /// Starts the attribution manager when the game has an ad unit, as the ad network would.
+  void awake() override;
 };

@@ -2,23 +2,37 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "services/hub/PGConfig.h"
 #include "services/hub/PGManager.h"
 
 engine::Ref<PGManager> BaseManager::PGMANAGER;
+engine::Ref<Ads> BaseManager::CROSSPROMO;
+
+namespace {
+// The first hub under `root`, inactive objects included.
+PGManager* findHub(engine::GameObject* root) { return root->getComponentInChildren<PGManager>(true); }
+}  // namespace
 
 void BaseManager::awake() {
   if (IsInit()) return;
+  // The cross-promotion box joins this search (into CROSSPROMO) once it is part of the scene.
   for (engine::GameObject* root : world().rootObjects()) {
-    if (!PGMANAGER) PGMANAGER = engine::Ref<PGManager>(root->getComponentInChildren<PGManager>(true));
+    if (!PGMANAGER) PGMANAGER = engine::Ref<PGManager>(findHub(root));
     if (IsInit()) return;
   }
   // The hub survives scene changes as a persistent root, which the scene's roots do not list.
   for (engine::GameObject* root : world().allRoots()) {
-    if (!PGMANAGER) PGMANAGER = engine::Ref<PGManager>(root->getComponentInChildren<PGManager>(true));
+    if (!PGMANAGER) PGMANAGER = engine::Ref<PGManager>(findHub(root));
     if (IsInit()) return;
   }
 }
 
 void BaseManager::onDestroy() {
   if (!isQuitting) OnDisposeNotQuitting();
+}
+
+const PGConfig& BaseManager::pgConfig() {
+  static const PGConfig kDefaults;
+  const PGManager* hub = pgManager();
+  return hub ? hub->pgConfig : kDefaults;
 }

@@ -38,7 +38,7 @@ class AResourcesManagerTest : public ::testing::Test {
     engine::GameObject& h = world.createDetached("PGManager");
     hub = &h.addComponent<PGManager>();
     world.attach(h, nullptr);
-    hub->pgConfig.activeLogs = static_cast<uint32_t>(PGLogCategories::LDResourceLoad);
+    hub->pgConfig.activeLogs = PGLogCategories::LDResourceLoad;
     loader = &world.createObject("Loader").addComponent<AResourcesManager>();
     log.clear();
   }
@@ -74,7 +74,7 @@ TEST_F(AResourcesManagerTest, LoadDictionaryKeepsTheLastOfTwoSameNames) {
 
 TEST_F(AResourcesManagerTest, TheLoadLogFollowsTheHubsSwitch) {
   files.write("Texts/Tip0.txt", "x");
-  hub->pgConfig.activeLogs = static_cast<uint32_t>(PGLogCategories::LDRequests);
+  hub->pgConfig.activeLogs = PGLogCategories::LDRequests;
   loader->LoadIterator<engine::TextAsset>("Texts/Tip");
   loader->LoadDictionary<engine::TextAsset>("Texts");
   EXPECT_TRUE(log.lines().empty());

@@ -41,9 +41,9 @@ TEST_F(HubTest, TheFirstHubStaysAndFindsItsManagers) {
   EXPECT_EQ(PGManager::instance.get(), hub);
   EXPECT_EQ(BaseManager::pgManager(), hub);
   EXPECT_TRUE(hub->gameObject().persistent()) << "the hub survives scene changes";
-  ASSERT_NE(hub->adsManager, nullptr);
-  ASSERT_NE(hub->noInternetManager, nullptr);
-  ASSERT_NE(hub->settingManager, nullptr) << "found on an inactive child too";
+  ASSERT_NE(hub->adsManager(), nullptr);
+  ASSERT_NE(hub->noInternetManager(), nullptr);
+  ASSERT_NE(hub->settingManager(), nullptr) << "found on an inactive child too";
   EXPECT_EQ(hub->GetPlayerLaunchCount(), 1);
   EXPECT_EQ(prefs.getInt("PG_PLAYER_LAUNCH_COUNT"), 1);
   EXPECT_TRUE(log.contains("PGManager : Initialize !"));

@@ -88,7 +88,13 @@ def screens():
 
 
 def hub():
-    return node("PGManager", [comp("PGManager", activeLogs=0)], [
+    # The hub wakes before its children, and its children in this order: the store and the A/B
+    # test first (others read them when they wake), the attribution manager before the ad
+    # controller (which starts it).
+    return node("PGManager", [comp("PGManager", pgConfig="Config/PGConfigData")], [
+        node("PGDataManager", [comp("PGDataManager")]),
+        node("ABTestingManager", [comp("ABTestingManager")]),
+        node("MmpManager", [comp("MmpManager")]),
         node("AdsManager", [comp("AdsManager")]),
         node("NoInternetManager", [comp("NoInternetManager")]),
         node("SettingManager", [comp("SettingManager")], [

@@ -1,0 +1,38 @@
+#include "services/analytics/MmpManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/WallClock.h"
+#include "services/hub/PGDataFolder.h"
+
+void MmpManager::awake() {
+  BaseManager::awake();
+  if (const PGDataFolder* folder = world().service<PGDataFolder>()) _eventLog.setFolder(folder->path);
+}
+
+std::vector<MmpBaseManager*> MmpManager::adapters() const {
+  std::vector<MmpBaseManager*> out;
+  for (const engine::Ref<MmpBaseManager>& a : _mmps) {
+    if (a) out.push_back(a.get());
+  }
+  return out;
+}
+
+void MmpManager::Init() {
+  if (_initialized) return;
+  _initialized = true;
+  for (MmpBaseManager* adapter : adapters()) {
+    adapter->gameObject().setActive(true);
+    adapter->Init();
+  }
+  OnMmpsInit.invoke();
+}
+
+void MmpManager::SendEvent(const std::string& eventName) {
+  _eventLog.Append(engine::WallClock::of(world()).nowUnixMs(), eventName);
+  for (MmpBaseManager* adapter : adapters()) adapter->SendEvent(eventName);
+}
+
+void MmpManager::SetConsent(bool consent) {
+  for (MmpBaseManager* adapter : adapters()) adapter->SetConsent(consent);
+}

@@ -1,0 +1,73 @@
+#include "services/hub/PGDataManager.h"
+
+#include "engine/core/World.h"
+#include "engine/platform/WallClock.h"
+#include "services/analytics/MmpManager.h"
+#include "services/hub/PGManager.h"
+
+PGDataManager::PGDataManager()
+    : ADataManager("", 1),
+      interstitialsWatchedMilestones{10, 15, 20},
+      rewardedsWatchedMilestones{2, 5, 7},
+      levelPlayedMilestones{1, 5, 10, 20, 50},
+      _levelsReachedMilestones{3, 5, 7, 10, 15, 20, 25, 30, 40, 50} {}
+
+void PGDataManager::awake() {
+  ADataManager::awake();
+  if (!store()) return;
+  if (!HasKey(TIMESTAMP)) SetInt(TIMESTAMP, static_cast<int>(GetTimestamp()));
+}
+
+std::map<std::string, double> PGDataManager::GetAshfallRevenue() const {
+  return GetObject<std::map<std::string, double>>(ASHFALL_REVENUE, "{}");
+}
+
+void PGDataManager::SetAshfallRevenue(const std::map<std::string, double>& dict) { SetObject(ASHFALL_REVENUE, dict); }
+
+void PGDataManager::IncrementInterstitialsNb() {
+  const int n = GetInterstitialsNb() + 1;
+  SetInt(INTERSTITIALS_NB, n);
+  CheckMmpEvent(n, interstitialsWatchedMilestones, "_interstitials_watched");
+}
+
+void PGDataManager::IncrementRewardedsNb() {
+  const int n = GetRewardedsNb() + 1;
+  SetInt(REWARDEDS_NB, n);
+  CheckMmpEvent(n, rewardedsWatchedMilestones, "_rewardeds_watched");
+}
+
+void PGDataManager::IncrementLevelPlayed(bool win) {
+  const int p = GetLevelPlayed() + 1;
+  SetInt(LEVEL_PLAYED, p);
+  CheckMmpEvent(p, levelPlayedMilestones, "_level_played");
+  if (win) {
+    const int w = GetLevelWon() + 1;
+    SetInt(LEVEL_WON, w);
+    CheckMmpEvent(w, _levelsReachedMilestones, "_level_reached");
+  }
+  SendMmpEvent("level_finished");
+}
+
+int64_t PGDataManager::GetTimestamp() const {
+  // Milliseconds divided by 1000, rounding toward zero.
+  return engine::WallClock::of(world()).nowUnixMs() / 1000;
+}
+
+int64_t PGDataManager::GetStoredTimestamp() const { return GetInt(TIMESTAMP, 0); }
+
+int64_t PGDataManager::GetDiffTimestamp() const { return GetTimestamp() - GetStoredTimestamp(); }
+
+void PGDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones, const char* endString) {
+  for (int m : milestones) {
+    if (m == value) {
+      SendMmpEvent(std::to_string(value) + endString);
+      return;
+    }
+  }
+}
+
+void PGDataManager::SendMmpEvent(const std::string& eventName) {
+  PGManager* hub = pgManager();
+  MmpManager* mmp = hub ? hub->mmpManager() : nullptr;
+  if (mmp) mmp->SendEvent(eventName);
+}
