@@ -163,6 +163,7 @@ int run(const Options& options) {
   config.window = window;
   config.windowSize = options.window;
   config.offscreenRendering = offscreen;
+  config.dataDir = dataDir;
   int exitCode = 0;
   {
     Runtime runtime(config);

@@ -18,6 +18,7 @@
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Window.h"
 #include "engine/rope/RopeSystem.h"
+#include "engine/sdk/ads/AdSdk.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiRenderSystem.h"
@@ -100,6 +101,11 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
   w.addSystem<engine::TweenSystem>();
   w.addSystem<engine::PhysicsSystem>();
   engine::RopeSystem::of(w);
+  // The ad SDK reads its behaviour from the data folder's AdSdk.json, else the packaged one.
+  std::vector<std::filesystem::path> adSettings;
+  if (!config.dataDir.empty()) adSettings.emplace_back(std::filesystem::path(config.dataDir) / engine::AdSdkSettings::FILE_NAME);
+  adSettings.emplace_back(resources_.root() / "Config" / engine::AdSdkSettings::FILE_NAME);
+  w.addSystem<engine::AdSdk>(w, engine::AdSdkSettings::loadFirst(adSettings));
 
   engine::GraphicsConfig gc;
   gc.mode = config.window ? engine::GraphicsConfig::Mode::Window

@@ -27,6 +27,7 @@ struct RuntimeConfig {
   bool window = false;                   ///< open a window (else headless: nothing drawn, no sound)
   std::optional<std::pair<int, int>> windowSize;
   bool offscreenRendering = false;       ///< headless, but render frames (for screenshots)
+  std::string dataDir;                   ///< the data folder; an AdSdk.json there replaces the packaged one
 };
 
 /// The whole game on one world: the component registry, the resource folder, every engine

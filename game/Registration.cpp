@@ -24,7 +24,10 @@
 #include "game/session/Menus.h"
 #include "game/ui/PressableButton.h"
 #include "game/ui/Tutorial.h"
+#include "engine/ui/Toggle.h"
 #include "services/ads/AdsManager.h"
+#include "services/ads/GdprManager.h"
+#include "services/analytics/AnalyticsManager.h"
 #include "services/analytics/MmpManager.h"
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/PGDataManager.h"
@@ -117,7 +120,30 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<PGDataManager>("PGDataManager");
   r.add<ABTestingManager>("ABTestingManager");
   r.add<MmpManager>("MmpManager");
-  r.add<AdsManager>("AdsManager");
+  r.add<AdsManager>("AdsManager", [](AdsManager& c, FieldReader& f) {
+    f("iInterstitial", c.iInterstitial);
+    f("iLoader", c.iLoader);
+    f("iBanner", c.iBanner);
+    f("delayInterstitialOverride", c.delayInterstitialOverride);
+  });
+  r.add<GdprManager>("GdprManager", [](GdprManager& c, FieldReader& f) {
+    f("canvas", c.canvas);
+    f("pfBPrivacy", c.pfBPrivacy);
+    f("gridPrivacies", c.gridPrivacies);
+    f("step1", c.step1);
+    f("step2", c.step2);
+    f("step3", c.step3);
+    f("bS1Accept", c.bS1Accept);
+    f("bS1No", c.bS1No);
+    f("bS2Accept", c.bS2Accept);
+    f("bS2Next", c.bS2Next);
+    f("bS3Accept", c.bS3Accept);
+    f("bS3Back", c.bS3Back);
+    f("togAnalytics", c.togAnalytics);
+    f("togAds", c.togAds);
+    f("texts", c.texts);
+  });
+  r.add<AnalyticsManager>("AnalyticsManager");
   r.add<SettingManager>("SettingManager");
   r.add<NoInternetManager>("NoInternetManager");
 }

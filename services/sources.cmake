@@ -1,5 +1,6 @@
 target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ads/AdsManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ads/GdprManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics/AttributionEventLog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics/MmpManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/ABTestingManager.cpp

@@ -68,6 +68,8 @@ void visitFields(Config& c, Visitor&& v) {
   v("AmazonAndroidInterstitial", c.AmazonAndroidInterstitial);
   v("AmazonAndroidRewarded", c.AmazonAndroidRewarded);
   v("AmazonAndroidBanner", c.AmazonAndroidBanner);
+  v("AdSdkKey", c.AdSdkKey);
+  v("DataPrivacyUrl", c.DataPrivacyUrl);
 }
 
 template <class N, class Visitor>

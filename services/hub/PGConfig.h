@@ -89,6 +89,10 @@ struct PGConfig {
   std::string AmazonAndroidInterstitial;
   std::string AmazonAndroidRewarded;
   std::string AmazonAndroidBanner;
+  /// The ad-mediation SDK key of the maker's account (86 letters, digits, '_' and '-').
+  std::string AdSdkKey;
+  /// The maker's privacy-policy page, opened where no consent dialog applies.
+  std::string DataPrivacyUrl;
 
   bool operator==(const PGConfig&) const = default;
 

@@ -8,13 +8,17 @@
 #include "engine/platform/WallClock.h"
 #include "engine/prefs/PrefsStore.h"
 #include "services/ads/AdsManager.h"
+#include "services/ads/GdprManager.h"
+#include "services/analytics/AnalyticsManager.h"
 #include "services/analytics/MmpManager.h"
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/BuildKind.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/UtcDate.h"
 #include "services/media/NoInternetManager.h"
+#include "services/media/RateManager.h"
 #include "services/media/SettingManager.h"
+#include "services/media/SoundManager.h"
 
 engine::Ref<PGManager> PGManager::instance;
 
@@ -70,17 +74,17 @@ void PGManager::CollectManagers() {
   collect(self, _dataManager, false, "PGDataManager", absent);
   collect(self, _abTestingManager, false, "ABTestingManager", absent);
   collect(self, _adsManager, false, "AdsManager", absent);
-  addAbsent(absent, "AnalyticsManager");
+  collect(self, _analyticsManager, false, "AnalyticsManager", absent);
   addAbsent(absent, "FBManager");
-  addAbsent(absent, "GdprManager");
+  collect(self, _gdprManager, false, "GdprManager", absent);
   addAbsent(absent, "I18nManager");
   collect(self, _mmpManager, false, "MmpManager", absent);
   collect(self, _noInternetManager, false, "NoInternetManager", absent);
   addAbsent(absent, "PushNotificationManager");
-  addAbsent(absent, "RateManager");
+  collect(self, _rateManager, false, "RateManager", absent);
   addAbsent(absent, "RequestManager");
   collect(self, _settingManager, true, "SettingManager", absent);
-  addAbsent(absent, "SoundManager");
+  collect(self, _soundManager, false, "SoundManager", absent);
   addAbsent(absent, "VibrationManager");
   // Said once: every caller of a missing manager skips it.
   if (!absent.empty()) engine::Log::warning("[Ludora] PGManager : no " + absent + " under the hub; their services are off");

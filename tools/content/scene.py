@@ -44,7 +44,7 @@ def screens():
         label("Title", "SNIP DROP", 150, anchor=(0.5, 1), pos=(0, -420), box=(1100, 220), outline=True),
         label("Hint", "Drag the pin, cut the rope!", 58, color=INK, anchor=(0.5, 1), pos=(0, -590), bold=False),
         button("Play", "PLAY", (0.5, 0), (0, 420), size=(620, 230), font=96),
-        button("Settings", "\u2699", (1, 0), (-130, 150), size=(150, 150), color=[0.36, 0.42, 0.58, 1], font=90),
+        button("Settings", "\u2699", (1, 0), (-130, 320), size=(150, 150), color=[0.36, 0.42, 0.58, 1], font=90),
     ])
     game = panel("MenuGame", [comp("MenuGame", bBack=ref("Canvas/MenuGame/Back"),
                                    tutoFingerPin=ref("Canvas/MenuGame/FingerSpace/TutoFinger"),
@@ -87,6 +87,111 @@ def screens():
     ])
 
 
+HUB = "PGManager"
+ADS = HUB + "/AdsManager/AdsCanvas"
+GDPR = HUB + "/GdprManager/GdprCanvas"
+GREEN = [0.30, 0.78, 0.45, 1]
+MUTED = [0.86, 0.88, 0.93, 1]
+
+
+def ads_manager():
+    # The controller's own images: the banner's backdrop under the ad network's strip, and the
+    # cover of a delayed interstitial with its spinning loader (three dots that orbit).
+    dots = [node("Dot%d" % i, [rect((0.5, 0.5), (x, y), (size, size)),
+                               comp("Image", color=[1, 1, 1, a], cornerRadius=size / 2, raycastTarget=False)])
+            for i, (x, y, size, a) in enumerate([(0, 62, 44, 1.0), (54, -31, 36, 0.7), (-54, -31, 30, 0.45)])]
+    return node("AdsManager", [comp("AdsManager", iInterstitial=ref(ADS + "/Interstitial"),
+                                    iLoader=ref(ADS + "/Interstitial/Loader"), iBanner=ref(ADS + "/Banner"))], [
+        node("AdsCanvas", [rect(stretch=True), comp("Canvas", sortOrder=900)], [
+            node("Banner", [comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 0], pivot=[0.5, 0],
+                                 anchoredPosition=[0, 0], sizeDelta=[0, 190]),
+                            comp("Image", color=[0.10, 0.12, 0.22, 0.92])], active=False),
+            node("Interstitial", [rect(stretch=True), comp("Image", color=[0.04, 0.05, 0.12, 0.88])], [
+                node("Loader", [rect((0.5, 0.5), (0, 0), (180, 180)), comp("Image", color=[1, 1, 1, 0], raycastTarget=False)],
+                     dots),
+            ], active=False),
+        ]),
+    ])
+
+
+def gdpr_button(name, text, pos, color, height=170, font=64, text_color=WHITE):
+    return node(name, [rect((0.5, 0), pos, (820, height)), comp("Image", color=color, cornerRadius=height / 2),
+                       comp("Button", pressedColor=[0.82, 0.82, 0.86, 1])],
+                [node("Label", [rect(stretch=True), comp("Text", text=text, fontSize=font, color=text_color,
+                                                         alignment="MiddleCenter", bold=True, raycastTarget=False)])])
+
+
+def gdpr_text(name, text, pos, size, font=48, bold=False, anchor=(0.5, 1), color=INK):
+    return node(name, [rect(anchor, pos, size), comp("Text", text=text, fontSize=font, color=color,
+                                                       alignment="UpperCenter" if not bold else "MiddleCenter",
+                                                       bold=bold, raycastTarget=False)])
+
+
+def gdpr_toggle(name, text, y):
+    path = GDPR + "/Card/Step3/" + name
+    return node(name, [rect((0.5, 1), (0, y), (960, 200)), comp("Image", color=[0.94, 0.95, 0.98, 1], cornerRadius=40,
+                                                                raycastTarget=False)], [
+        node("Label", [rect((0, 0.5), (330, 0), (580, 180)), comp("Text", text=text, fontSize=46, color=INK,
+                                                                  alignment="MiddleLeft", raycastTarget=False)]),
+        node("Switch", [rect((1, 0.5), (-120, 0), (130, 130)), comp("Image", color=[0.80, 0.83, 0.90, 1], cornerRadius=30),
+                        comp("Toggle", graphic=ref(path + "/Switch/Check"))], [
+            node("Check", [rect((0.5, 0.5), (0, 0), (90, 90)), comp("Image", color=GREEN, cornerRadius=20,
+                                                                    raycastTarget=False)])]),
+    ])
+
+
+def gdpr_manager():
+    card = GDPR + "/Card"
+    step1 = node("Step1", [rect(stretch=True)], [
+        gdpr_text("Title", "Your privacy", (0, -150), (1000, 140), font=84, bold=True),
+        gdpr_text("Body", "[GAME] and its partners use data from your device, such as its advertising identifier, "
+                  "to show you ads that suit you and to measure how the game is played.\n\nYou can change your "
+                  "choice at any time in the settings.", (0, -300), (960, 900), font=50),
+        gdpr_button("Accept", "ACCEPT", (0, 420), GREEN),
+        gdpr_button("No", "MANAGE OPTIONS", (0, 200), MUTED, height=150, font=52, text_color=INK),
+    ], active=False)
+    step2 = node("Step2", [rect(stretch=True)], [
+        gdpr_text("Title", "Our partners", (0, -150), (1000, 140), font=84, bold=True),
+        gdpr_text("Body", "[GAME] works with these partners to show ads and to measure them. Tap a partner to read "
+                  "its privacy policy.", (0, -280), (960, 220), font=46),
+        node("Grid", [rect((0.5, 1), (0, -1010), (1000, 1000)),
+                      comp("GridLayoutGroup", cellSize=[310, 150], spacing=[20, 24], constraint="FixedColumnCount",
+                           constraintCount=3, childAlignment="UpperCenter")]),
+        gdpr_button("Accept", "ACCEPT ALL", (0, 420), GREEN),
+        gdpr_button("Next", "NEXT", (0, 200), MUTED, height=150, font=52, text_color=INK),
+    ], active=False)
+    step3 = node("Step3", [rect(stretch=True)], [
+        gdpr_text("Title", "Your choices", (0, -150), (1000, 140), font=84, bold=True),
+        gdpr_toggle("Analytics", "Analytics: help us make [GAME] better", -420),
+        gdpr_toggle("Ads", "Personalised ads", -660),
+        gdpr_button("Accept", "CONFIRM", (0, 420), GREEN),
+        gdpr_button("Back", "BACK", (0, 200), MUTED, height=150, font=52, text_color=INK),
+    ], active=False)
+    return node("GdprManager", [comp(
+        "GdprManager", canvas=ref(GDPR), pfBPrivacy="Prefabs/PrivacyButton", gridPrivacies=ref(card + "/Step2/Grid"),
+        step1=ref(card + "/Step1"), step2=ref(card + "/Step2"), step3=ref(card + "/Step3"),
+        bS1Accept=ref(card + "/Step1/Accept"), bS1No=ref(card + "/Step1/No"),
+        bS2Accept=ref(card + "/Step2/Accept"), bS2Next=ref(card + "/Step2/Next"),
+        bS3Accept=ref(card + "/Step3/Accept"), bS3Back=ref(card + "/Step3/Back"),
+        togAnalytics=ref(card + "/Step3/Analytics/Switch"), togAds=ref(card + "/Step3/Ads/Switch"),
+        texts=[ref(card + "/Step1/Body"), ref(card + "/Step2/Body"), ref(card + "/Step3/Analytics/Label")])], [
+        node("GdprCanvas", [rect(stretch=True), comp("Canvas", sortOrder=1000)], [
+            node("Dim", [rect(stretch=True), comp("Image", color=[0.04, 0.05, 0.12, 0.78])]),
+            node("Card", [rect((0.5, 0.5), (0, 0), (1100, 2050)), comp("Image", color=WHITE, cornerRadius=60)],
+                 [step1, step2, step3]),
+        ], active=False),
+    ])
+
+
+def privacy_button():
+    # One partner of the consent screen; the grid gives it its size.
+    return node("PrivacyButton", [rect((0.5, 0.5), (0, 0), (310, 150)),
+                                  comp("Image", color=[0.90, 0.93, 0.99, 1], cornerRadius=36),
+                                  comp("Button", pressedColor=[0.80, 0.82, 0.88, 1])], [
+        node("Label", [rect(stretch=True), comp("Text", text="Partner", fontSize=42, color=[0.16, 0.34, 0.70, 1],
+                                                alignment="MiddleCenter", bold=True, raycastTarget=False)])])
+
+
 def hub():
     # The hub wakes before its children, and its children in this order: the store and the A/B
     # test first (others read them when they wake), the attribution manager before the ad
@@ -95,7 +200,9 @@ def hub():
         node("PGDataManager", [comp("PGDataManager")]),
         node("ABTestingManager", [comp("ABTestingManager")]),
         node("MmpManager", [comp("MmpManager")]),
-        node("AdsManager", [comp("AdsManager")]),
+        node("AnalyticsManager", [comp("AnalyticsManager")]),
+        gdpr_manager(),
+        ads_manager(),
         node("NoInternetManager", [comp("NoInternetManager")]),
         node("SettingManager", [comp("SettingManager")], [
             node("SettingsPanel", [rect(stretch=True)], active=False)]),
@@ -121,3 +228,4 @@ def main_scene():
 
 def write_all():
     write("Scenes/Main.json", main_scene())
+    write("Prefabs/PrivacyButton.json", privacy_button())
