@@ -128,7 +128,7 @@ AdSdk::Unit* AdSdk::unitFor(const std::string& adUnit, AdFormat format, AdError&
   if (known && u && u->report.format != format) known = false;
   if (!known) {
     error = {AdErrorCode::InvalidAdUnit,
-             "'" + adUnit + "' is not a " + adFormatName(format) + " ad unit of this account"};
+             "'" + adUnit + "' is not one of this account's " + adFormatName(format) + " ad units"};
     return nullptr;
   }
   if (!u) {
@@ -284,7 +284,12 @@ void AdSdk::show(const std::string& adUnit, AdFormat format, const std::string& 
     changed();
   };
   if (!isInitialized()) return fail(AdErrorCode::NotInitialized, "the SDK has not started");
-  if (!u || u->report.format != format) return fail(AdErrorCode::InvalidAdUnit, "no such " + info.format + " ad unit");
+  if (!u) {
+    AdError unknown;
+    if (!unitFor(adUnit, format, unknown)) return fail(AdErrorCode::InvalidAdUnit, unknown.message);
+    u = findUnit(adUnit);
+  }
+  if (u->report.format != format) return fail(AdErrorCode::InvalidAdUnit, "'" + adUnit + "' is not a unit of this format");
   if (showing_.unit) return fail(AdErrorCode::FullscreenAdAlreadyShowing, "another ad is on screen");
   if (u->report.state != AdUnitState::Ready) return fail(AdErrorCode::FullscreenAdNotReady, "no ad is loaded");
   if (drawDisplayFailure(format)) {
