@@ -48,6 +48,7 @@ class AutoplayDriver {
   AutoplayDriver(Runtime& runtime, nlohmann::json plans) : runtime_(runtime), plans_(std::move(plans)) {}
 
   void tick() {
+    if (tapThroughAds(runtime_)) return;
     Game* game = PGBehaviour::game();
     if (!game || !game->map()) return;
     if (!runner_) {

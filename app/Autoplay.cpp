@@ -1,11 +1,17 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cmath>
 
 #include <glm/geometric.hpp>
 
 #include "app/Runtime.h"
+#include "engine/input/InputSystem.h"
+#include "engine/sdk/ads/AdSdk.h"
+#include "engine/ui/RectTransform.h"
+#include "services/ads/GdprManager.h"
+#include "services/hub/PGManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/FingerSelectable.h"
 #include "engine/input/Path.h"
@@ -191,6 +197,41 @@ std::vector<std::pair<float, float>> cuttingSpans(Runtime&, int samples) {
 }  // namespace app
 
 namespace app {
+
+bool tapThroughAds(Runtime& runtime) {
+  auto tap = [&](engine::Button& b) {
+    const glm::vec2 at = b.gameObject().getComponent<engine::RectTransform>()->screenRect().center();
+    runtime.input().push({engine::PointerEventType::Down, 0, at});
+    runtime.input().push({engine::PointerEventType::Up, 0, at});
+  };
+  if (engine::AdSdk* sdk = engine::AdSdk::of(runtime.world());
+      sdk && (sdk->isFullscreenAdShowing() || sdk->isDebuggerOpen())) {
+    const bool waitForReward = sdk->isFullscreenAdShowing() && sdk->showingFormat() == engine::AdFormat::Rewarded &&
+                               !sdk->showingRewardGranted();
+    engine::Button* close = sdk->visibleCloseButton();
+    // One tap, then a few frames for it to land.
+    static uint64_t tappedAt = 0;
+    const uint64_t frame = runtime.world().time().frameCount;
+    const bool justTapped = tappedAt <= frame && frame - tappedAt < 3 && tappedAt != 0;
+    if (close && !waitForReward && !justTapped) {
+      tappedAt = frame;
+      std::printf("autoplay: closed %s after %.1f s\n",
+                  sdk->isDebuggerOpen() ? "the ad debugger"
+                                        : engine::adFormatName(sdk->showingFormat()),
+                  sdk->showingSeconds());
+      std::fflush(stdout);
+      tap(*close);
+    }
+    return true;
+  }
+  PGManager* hub = PGManager::instance.get();
+  GdprManager* gdpr = hub ? hub->gdprManager() : nullptr;
+  if (gdpr && gdpr->IsShown()) {
+    if (gdpr->bS1Accept && gdpr->bS1Accept->gameObject().activeInHierarchy()) tap(*gdpr->bS1Accept);
+    return true;
+  }
+  return false;
+}
 
 float finalTrackLength(Runtime&) {
   Game* game = PGBehaviour::game();

@@ -48,6 +48,11 @@ class PlanRunner {
   double restSince_ = 0.0;
 };
 
+/// While an ad, the ad debugger or the first-launch consent screen is up, acts as a player does
+/// and returns true (the plan waits): taps the close button once it shows (a rewarded video is
+/// watched to its reward first) or the consent screen's accept button, through the input.
+bool tapThroughAds(Runtime& runtime);
+
 /// The stretches of the current map's track (as fractions) where the pin is inside a cutting area.
 std::vector<std::pair<float, float>> cuttingSpans(Runtime& runtime, int samples = 200);
 /// Whether the current map has switches (a plan may first take the body to one).

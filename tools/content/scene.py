@@ -122,7 +122,8 @@ def gdpr_button(name, text, pos, color, height=170, font=64, text_color=WHITE):
 
 
 def gdpr_text(name, text, pos, size, font=48, bold=False, anchor=(0.5, 1), color=INK):
-    return node(name, [rect(anchor, pos, size), comp("Text", text=text, fontSize=font, color=color,
+    # Placed by its top edge, so a long text grows downwards.
+    return node(name, [rect(anchor, pos, size, pivot=(0.5, 1)), comp("Text", text=text, fontSize=font, color=color,
                                                        alignment="UpperCenter" if not bold else "MiddleCenter",
                                                        bold=bold, raycastTarget=False)])
 
@@ -143,17 +144,17 @@ def gdpr_toggle(name, text, y):
 def gdpr_manager():
     card = GDPR + "/Card"
     step1 = node("Step1", [rect(stretch=True)], [
-        gdpr_text("Title", "Your privacy", (0, -150), (1000, 140), font=84, bold=True),
+        gdpr_text("Title", "Your privacy", (0, -90), (1000, 140), font=84, bold=True),
         gdpr_text("Body", "[GAME] and its partners use data from your device, such as its advertising identifier, "
                   "to show you ads that suit you and to measure how the game is played.\n\nYou can change your "
-                  "choice at any time in the settings.", (0, -300), (960, 900), font=50),
+                  "choice at any time in the settings.", (0, -290), (960, 900), font=50),
         gdpr_button("Accept", "ACCEPT", (0, 420), GREEN),
         gdpr_button("No", "MANAGE OPTIONS", (0, 200), MUTED, height=150, font=52, text_color=INK),
     ], active=False)
     step2 = node("Step2", [rect(stretch=True)], [
-        gdpr_text("Title", "Our partners", (0, -150), (1000, 140), font=84, bold=True),
+        gdpr_text("Title", "Our partners", (0, -90), (1000, 140), font=84, bold=True),
         gdpr_text("Body", "[GAME] works with these partners to show ads and to measure them. Tap a partner to read "
-                  "its privacy policy.", (0, -280), (960, 220), font=46),
+                  "its privacy policy.", (0, -260), (960, 220), font=46),
         node("Grid", [rect((0.5, 1), (0, -1010), (1000, 1000)),
                       comp("GridLayoutGroup", cellSize=[310, 150], spacing=[20, 24], constraint="FixedColumnCount",
                            constraintCount=3, childAlignment="UpperCenter")]),
@@ -161,7 +162,7 @@ def gdpr_manager():
         gdpr_button("Next", "NEXT", (0, 200), MUTED, height=150, font=52, text_color=INK),
     ], active=False)
     step3 = node("Step3", [rect(stretch=True)], [
-        gdpr_text("Title", "Your choices", (0, -150), (1000, 140), font=84, bold=True),
+        gdpr_text("Title", "Your choices", (0, -90), (1000, 140), font=84, bold=True),
         gdpr_toggle("Analytics", "Analytics: help us make [GAME] better", -420),
         gdpr_toggle("Ads", "Personalised ads", -660),
         gdpr_button("Accept", "CONFIRM", (0, 420), GREEN),
