@@ -6,6 +6,7 @@
 #include "ServiceFixture.h"
 #include "engine/platform/SystemLocale.h"
 #include "services/hub/BuildKind.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace snipdrop::test {
 namespace {
@@ -200,6 +201,23 @@ TEST_F(HubTest, AStoreBuildClearsTheLogSwitchesADevelopmentBuildKeepsThem) {
     frames(2);
     EXPECT_TRUE(log.contains("[AB Testing] : "));
   }
+}
+
+TEST_F(HubTest, SteadyFramesAndTheServiceCallsOfAFrameAllocateNothing) {
+  launchOn(2024, 3, 14);
+  frames(5);
+  const std::string control = "control";
+  hub->abTestingManager()->IsPlayerSample(control);
+  const uint64_t before = allocationCount();
+  for (int i = 0; i < 120; ++i) {
+    frames(1);
+    if (!hub->adsManager()->IsInterstitialOrRewardedVisible()) hub->noInternetManager()->CheckInternet();
+    EXPECT_TRUE(hub->dataManager()->GetSoundMusic());
+    EXPECT_FALSE(hub->pgConfig.HasLog(PGLogCategories::ApplovinMax));
+    EXPECT_FALSE(hub->HasGameStarted());
+    hub->abTestingManager()->IsPlayerSample(control);
+  }
+  EXPECT_EQ(allocationCount() - before, 0u);
 }
 
 TEST(BuildKindTest, TheBinaryReportsTheKindItWasConfiguredAs) {
