@@ -42,13 +42,7 @@ void from_json(const nlohmann::json& j, MmpsData& d) {
   get(j, "adjust", d.adjust);
   get(j, "tenjin", d.tenjin);
 }
-void from_json(const nlohmann::json& j, APSIOSData& d) {
-  get(j, "app_id", d.app_id);
-  get(j, "interstitial", d.interstitial);
-  get(j, "rewarded", d.rewarded);
-  get(j, "banner", d.banner);
-}
-void from_json(const nlohmann::json& j, APSAndroidData& d) {
+void from_json(const nlohmann::json& j, APSData& d) {
   get(j, "app_id", d.app_id);
   get(j, "interstitial", d.interstitial);
   get(j, "rewarded", d.rewarded);
@@ -69,8 +63,8 @@ void from_json(const nlohmann::json& j, InfosData& d) {
   get(j, "google_services_android", d.google_services_android);
   get(j, "applovin", d.applovin);
   get(j, "mmps", d.mmps);
-  get(j, "aps_ios", d.aps_ios);
-  get(j, "aps_android", d.aps_android);
+  get(j, "aps_ios", static_cast<APSData&>(d.aps_ios));
+  get(j, "aps_android", static_cast<APSData&>(d.aps_android));
 }
 void from_json(const nlohmann::json& j, DataData& d) { get(j, "data", d.data); }
 

@@ -29,12 +29,12 @@ struct MmpsData {
   AdjustMmpData adjust;
   MmpData tenjin;
 };
-struct APSIOSData {
+/// The header-bidding partner's application and slots of one platform.
+struct APSData {
   std::string app_id, interstitial, rewarded, banner;
 };
-struct APSAndroidData {
-  std::string app_id, interstitial, rewarded, banner;
-};
+struct APSIOSData : APSData {};
+struct APSAndroidData : APSData {};
 struct InfosData {
   std::string key;
   bool isPellago = false;

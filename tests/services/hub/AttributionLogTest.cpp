@@ -21,12 +21,12 @@ std::vector<nlohmann::json> readLines(const std::string& path) {
 TEST(AttributionEventLogTest, EachEventIsOneJsonLineWithTimeNameAndParameters) {
   TempDir dir;
   AttributionEventLog log;
-  log.setFolder(dir.path().string());
+  log.setFolder(dir.root().string());
   log.Append(utcMs(2024, 3, 14, 9) + 26 * 60'000 + 53'589, "retention_d1");
   log.Append(utcMs(2040, 1, 1, 0), "level_finished", {{"level", 3}});
 
   AttributionEventLog reopened;  // a later launch appends to the same file
-  reopened.setFolder(dir.path().string());
+  reopened.setFolder(dir.root().string());
   reopened.Append(0, "20_game_launch");
 
   const std::vector<nlohmann::json> lines = readLines(log.path());
@@ -43,7 +43,7 @@ TEST(AttributionEventLogTest, EachEventIsOneJsonLineWithTimeNameAndParameters) {
 TEST(AttributionEventLogTest, AnUnwritableFolderLogsOnceAndKeepsTheRecords) {
   TempDir dir;
   AttributionEventLog log;
-  log.setFolder((dir.path() / "missing" / "deeper").string());
+  log.setFolder((dir.root() / "missing" / "deeper").string());
   engine::LogCapture lines;
   log.Append(1, "a");
   log.Append(2, "b");
@@ -95,7 +95,7 @@ TEST_F(MmpManagerTest, WithoutADataFolderNothingIsWrittenButEventsAreKept) {
   folder.path.clear();
   launchOn(2024, 3, 14);
   hub->mmpManager()->SendEvent("x");
-  EXPECT_FALSE(std::filesystem::exists(data.path() / "events.jsonl"));
+  EXPECT_FALSE(std::filesystem::exists(data.root() / "events.jsonl"));
   ASSERT_EQ(hub->mmpManager()->eventLog().records().size(), 1u);
 }
 

@@ -105,14 +105,14 @@ TEST(ConfigImportTest, DialogsForEachFailureAndNoneForAnUnnamedGame) {
 TEST(ConfigImportTest, TheAssetFileIsReplacedInsideTheAssetsFolderOnly) {
   TempDir dir;
   dir.write("Config/PGConfigData.json", "old");
-  EXPECT_EQ(CreateOrUpdateFileInAssets(dir.path().string(), "Config/PGConfigData.json", "{}"), "");
-  std::ifstream in(dir.path() / "Config/PGConfigData.json");
+  EXPECT_EQ(CreateOrUpdateFileInAssets(dir.root().string(), "Config/PGConfigData.json", "{}"), "");
+  std::ifstream in(dir.root() / "Config/PGConfigData.json");
   std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(text, "{}\n");
-  EXPECT_NE(CreateOrUpdateFileInAssets(dir.path().string(), "../outside.json", "x"), "");
-  EXPECT_NE(CreateOrUpdateFileInAssets(dir.path().string(), "/tmp/outside.json", "x"), "");
-  EXPECT_NE(CreateOrUpdateFileInAssets(dir.path().string(), "Config/../../x", "x"), "");
-  EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "outside.json"));
+  EXPECT_NE(CreateOrUpdateFileInAssets(dir.root().string(), "../outside.json", "x"), "");
+  EXPECT_NE(CreateOrUpdateFileInAssets(dir.root().string(), "/tmp/outside.json", "x"), "");
+  EXPECT_NE(CreateOrUpdateFileInAssets(dir.root().string(), "Config/../../x", "x"), "");
+  EXPECT_FALSE(std::filesystem::exists(dir.root().parent_path() / "outside.json"));
 }
 
 }  // namespace

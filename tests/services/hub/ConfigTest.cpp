@@ -106,7 +106,7 @@ TEST(PGConfigTest, TheShippedAssetIsCompleteAndTurnsSoundAndMusicOn) {
 TEST(PGConfigTest, CreateIsEmptyWithoutTheAsset) {
   TempDir empty;
   engine::ComponentRegistry registry;
-  engine::ResourceFolder resources(empty.path(), registry);
+  engine::ResourceFolder resources(empty.root(), registry);
   EXPECT_FALSE(PGConfig::Create(resources).has_value());
 }
 
@@ -139,7 +139,7 @@ TEST_P(BrokenConfigTest, StartsWithDefaultsAndOneLineNamingFileAndField) {
   }
   if (c.text) dir.write("Config/PGConfigData.json", text);
   engine::ComponentRegistry registry;
-  engine::ResourceFolder resources(dir.path(), registry);
+  engine::ResourceFolder resources(dir.root(), registry);
   engine::LogCapture log;
   const PGConfig config = PGConfig::Load(&resources);
   ASSERT_EQ(configLines(log), c.lines.size());

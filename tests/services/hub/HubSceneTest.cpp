@@ -7,6 +7,7 @@
 #include "app/Runtime.h"
 #include "game/levels/DataManager.h"
 #include "game/session/Game.h"
+#include "services/hub/BuildKind.h"
 
 namespace snipdrop::test {
 namespace {
@@ -56,7 +57,7 @@ class HubSceneTest : public ::testing::Test {
   }
 
   TempDir data;
-  PGDataFolder folder{data.path().string()};
+  PGDataFolder folder{data.root().string()};
   engine::MemoryPrefsStore prefs;
   engine::ManualWallClock clock;
   engine::LogCapture log;
@@ -75,6 +76,11 @@ TEST_F(HubSceneTest, TheSceneHoldsTheHubWithItsManagersAndTheShippedConfiguratio
   EXPECT_TRUE(hub->mmpManager()->IsInit()) << "the ad controller started the attribution manager";
   EXPECT_TRUE(hub->pgConfig.SoundMusic);
   EXPECT_FALSE(log.contains("[Ludora][CONFIG]")) << "the shipped asset is complete";
+  // A development build logs the sample before the first frame (which draws it); a store build
+  // keeps quiet and draws it at its first use.
+  EXPECT_EQ(prefs.hasKey("PG_PLAYER_SAMPLE"), IsDevelopmentBuild());
+  EXPECT_EQ(log.contains("[AB Testing] : "), IsDevelopmentBuild());
+  EXPECT_EQ(hub->abTestingManager()->GetPlayerSample().rfind("1-", 0), 0u);
   EXPECT_TRUE(prefs.hasKey("PG_PLAYER_SAMPLE"));
   EXPECT_TRUE(prefs.hasKey("TIMESTAMP1"));
 }

@@ -272,6 +272,7 @@ struct LegacyDayCase {
   const char* lang;
   const char* stored;
   const char* rewritten;  ///< the ISO form it becomes; nullptr: unreadable, kept as it is
+  UtcDate launch = {2024, 3, 15};  ///< the day after the stored day
 };
 
 class LegacyFirstDayTest : public ServiceLaunches, public ::testing::WithParamInterface<LegacyDayCase> {};
@@ -281,10 +282,10 @@ TEST_P(LegacyFirstDayTest, IsReadAndRewrittenInIsoForm) {
   prefs.setInt("PG_PLAYER_LAUNCH_COUNT", 3);
   prefs.setString("PG_PLAYER_FIRST_DAY", c.stored);
   ScopedLang lang(c.lang);
-  launchOn(2024, 3, 15);
+  launchOn(c.launch.year, c.launch.month, c.launch.day);
   if (c.rewritten) {
     EXPECT_EQ(prefs.getString("PG_PLAYER_FIRST_DAY"), c.rewritten);
-    EXPECT_EQ(events(), Events{"retention_d1"}) << "the stored day is 2024-03-14";
+    EXPECT_EQ(events(), Events{"retention_d1"}) << "launched the day after the stored day";
   } else {
     EXPECT_EQ(prefs.getString("PG_PLAYER_FIRST_DAY"), c.stored) << "nothing is lost";
     EXPECT_EQ(events(), Events{});
@@ -299,6 +300,8 @@ INSTANTIATE_TEST_SUITE_P(
                       LegacyDayCase{"German", "de_DE.UTF-8", "14.03.2024", "2024-03-14"},
                       LegacyDayCase{"Japanese", "ja_JP.UTF-8", "2024/03/14", "2024-03-14"},
                       LegacyDayCase{"WrittenInUsReadInFrench", "fr_FR.UTF-8", "3/14/2024", "2024-03-14"},
+                      LegacyDayCase{"AmbiguousInUsEnglish", "en_US.UTF-8", "3/4/2024", "2024-03-04", {2024, 3, 5}},
+                      LegacyDayCase{"AmbiguousInBritishEnglish", "en_GB.UTF-8", "3/4/2024", "2024-04-03", {2024, 4, 4}},
                       LegacyDayCase{"Unreadable", "en_US.UTF-8", "someday", nullptr}),
     [](const ::testing::TestParamInfo<LegacyDayCase>& p) { return std::string(p.param.name); });
 

@@ -29,33 +29,12 @@
 #include "services/hub/UtcDate.h"
 #include "services/media/NoInternetManager.h"
 #include "services/media/SettingManager.h"
+#include "tests/game/GameTestSupport.h"
 
 namespace snipdrop::test {
 
 /// A folder for one test, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "snipdrop-hub-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& rel, const std::string& text) const {
-    const std::filesystem::path file = path_ / rel;
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-  }
-
- private:
-  std::filesystem::path path_;
-};
+using TempDir = TempResources;
 
 /// Milliseconds since 1970 of a UTC day and hour.
 inline int64_t utcMs(int year, int month, int day, int hour = 12) {
@@ -92,7 +71,7 @@ class ServiceLaunches : public ::testing::Test {
   PGManager* launch(int64_t unixMs, const HubLayout& layout = {}) {
     quit();
     clock.set(unixMs);
-    resources = std::make_unique<engine::ResourceFolder>(assets.path(), registry);
+    resources = std::make_unique<engine::ResourceFolder>(assets.root(), registry);
     world = std::make_unique<engine::World>();
     world->provide<engine::PrefsStore>(&prefs);
     world->provide<engine::WallClock>(&clock);
@@ -146,7 +125,7 @@ class ServiceLaunches : public ::testing::Test {
 
   TempDir assets;
   TempDir data;
-  PGDataFolder folder{data.path().string()};
+  PGDataFolder folder{data.root().string()};
   engine::ComponentRegistry registry;
   std::unique_ptr<engine::ResourceFolder> resources;
   engine::MemoryPrefsStore prefs;
