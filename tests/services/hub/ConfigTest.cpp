@@ -86,7 +86,7 @@ TEST(PGConfigTest, EveryFieldRoundTripsThroughTheAssetForm) {
   engine::LogCapture log;
   EXPECT_EQ(PGConfig::FromJson(c.ToJson(), "t"), c);
   EXPECT_EQ(log.lines().size(), 0u) << "a complete record logs nothing";
-  EXPECT_EQ(c.ToJson().size(), 41u) << "one key per field";
+  EXPECT_EQ(c.ToJson().size(), 43u) << "one key per field";
 }
 
 TEST(PGConfigTest, TheShippedAssetIsCompleteAndTurnsSoundAndMusicOn) {
@@ -211,8 +211,10 @@ TEST_F(BrokenConfigLaunch, TheHubStartsOnDefaultsWhenTheAssetIsBroken) {
   launchOn(2024, 3, 14);
   EXPECT_EQ(hub->pgConfig, PGConfig{});
   EXPECT_EQ(hub->GetPlayerLaunchCount(), 1);
-  EXPECT_EQ(configLines(log), 1u);
+  // The asset's line, and the ad controller's: the defaults have no ad unit.
+  EXPECT_EQ(configLines(log), 2u);
   EXPECT_TRUE(log.contains("Config/PGConfigData.json: not valid JSON"));
+  EXPECT_TRUE(log.contains("[Ludora][CONFIG][Ads] not init"));
   frames(3);
 }
 
