@@ -25,7 +25,7 @@
 #include "game/ui/PressableButton.h"
 #include "game/ui/Tutorial.h"
 #include "services/ads/AdsManager.h"
-#include "services/analytics/MmpManager.h"
+#include "services/analytics/AnalyticsRegistration.h"
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/PGManager.h"
@@ -116,7 +116,7 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<PGManager>("PGManager", [](PGManager& c, FieldReader& f) { f("pgConfig", c.pgConfigAsset); });
   r.add<PGDataManager>("PGDataManager");
   r.add<ABTestingManager>("ABTestingManager");
-  r.add<MmpManager>("MmpManager");
+  registerAnalyticsComponents(r);
   r.add<AdsManager>("AdsManager");
   r.add<SettingManager>("SettingManager");
   r.add<NoInternetManager>("NoInternetManager");

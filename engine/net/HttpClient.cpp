@@ -99,7 +99,7 @@ void HttpClient::launch(std::unique_ptr<Active> a) {
   if (!a->easy) return failNow("curl_easy_init failed");
   CURL* e = a->easy;
   const HttpRequest& r = a->request;
-  a->cap = settings_.maxBodyBytes;
+  a->cap = r.maxBodyBytes ? r.maxBodyBytes : settings_.maxBodyBytes;
   curl_easy_setopt(e, CURLOPT_PRIVATE, a.get());
   curl_easy_setopt(e, CURLOPT_ERRORBUFFER, a->errorText);
   curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -113,7 +113,7 @@ void HttpClient::launch(std::unique_ptr<Active> a) {
   curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, settings_.requestTimeoutMs);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, settings_.lowSpeedBytesPerSecond);
   curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, settings_.lowSpeedSeconds);
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings_.maxBodyBytes));
+  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(a->cap));
   curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
   curl_easy_setopt(e, CURLOPT_WRITEDATA, a.get());
   curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");

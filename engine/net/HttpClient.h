@@ -16,6 +16,7 @@ struct HttpRequest {
   std::string url;
   std::string body;         ///< upload of a POST, sent as raw bytes
   std::string contentType;  ///< "Content-Type" header; "" sends none
+  size_t maxBodyBytes = 0;  ///< cap of the response body; 0: the client's setting
 };
 
 /// Limits every transfer runs under. The defaults suit the games backend; tests shorten them.

@@ -68,6 +68,7 @@ void visitFields(Config& c, Visitor&& v) {
   v("AmazonAndroidInterstitial", c.AmazonAndroidInterstitial);
   v("AmazonAndroidRewarded", c.AmazonAndroidRewarded);
   v("AmazonAndroidBanner", c.AmazonAndroidBanner);
+  v("BackendUrlProd", c.BackendUrlProd);
 }
 
 template <class N, class Visitor>

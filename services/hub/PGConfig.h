@@ -89,6 +89,9 @@ struct PGConfig {
   std::string AmazonAndroidInterstitial;
   std::string AmazonAndroidRewarded;
   std::string AmazonAndroidBanner;
+  /// The games backend's production root, to which the API version and a path are appended
+  /// ("https://…/v" + "6/analytics/session"). Must be an https:// address.
+  std::string BackendUrlProd;
 
   bool operator==(const PGConfig&) const = default;
 

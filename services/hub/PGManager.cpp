@@ -8,7 +8,10 @@
 #include "engine/platform/WallClock.h"
 #include "engine/prefs/PrefsStore.h"
 #include "services/ads/AdsManager.h"
+#include "services/analytics/AnalyticsManager.h"
+#include "services/analytics/FBManager.h"
 #include "services/analytics/MmpManager.h"
+#include "services/analytics/RequestManager.h"
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/BuildKind.h"
 #include "services/hub/PGDataManager.h"
@@ -70,15 +73,15 @@ void PGManager::CollectManagers() {
   collect(self, _dataManager, false, "PGDataManager", absent);
   collect(self, _abTestingManager, false, "ABTestingManager", absent);
   collect(self, _adsManager, false, "AdsManager", absent);
-  addAbsent(absent, "AnalyticsManager");
-  addAbsent(absent, "FBManager");
+  collect(self, _analyticsManager, false, "AnalyticsManager", absent);
+  collect(self, _fbManager, false, "FBManager", absent);
   addAbsent(absent, "GdprManager");
   addAbsent(absent, "I18nManager");
   collect(self, _mmpManager, false, "MmpManager", absent);
   collect(self, _noInternetManager, false, "NoInternetManager", absent);
   addAbsent(absent, "PushNotificationManager");
   addAbsent(absent, "RateManager");
-  addAbsent(absent, "RequestManager");
+  collect(self, _requestManager, false, "RequestManager", absent);
   collect(self, _settingManager, true, "SettingManager", absent);
   addAbsent(absent, "SoundManager");
   addAbsent(absent, "VibrationManager");
@@ -165,7 +168,7 @@ bool PGManager::IsPlayerRetentionDay(int day) {
 void PGManager::OnGameStarted(int level) {
   if (_hasGameStarted) return;
   _hasGameStarted = true;
-  // Session analytics opens its game record here once it is among the hub's children.
+  if (AnalyticsManager* analytics = analyticsManager()) analytics->OnGameStarted(level);
   if (engine::PrefsStore* prefs = world().service<engine::PrefsStore>()) {
     prefs->setInt(PLAYER_GAME_COUNT, prefs->getInt(PLAYER_GAME_COUNT, 0) + 1);
   }
@@ -174,6 +177,6 @@ void PGManager::OnGameStarted(int level) {
 void PGManager::OnGameFinished(bool levelComplete, float score) {
   if (!_hasGameStarted) return;
   _hasGameStarted = false;
-  // Session analytics closes its game record here, before the store counts the level.
+  if (AnalyticsManager* analytics = analyticsManager()) analytics->OnGameFinished(levelComplete, score);
   if (PGDataManager* store = dataManager()) store->IncrementLevelPlayed(levelComplete);
 }

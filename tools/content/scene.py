@@ -94,7 +94,14 @@ def hub():
     return node("PGManager", [comp("PGManager", pgConfig="Config/PGConfigData")], [
         node("PGDataManager", [comp("PGDataManager")]),
         node("ABTestingManager", [comp("ABTestingManager")]),
-        node("MmpManager", [comp("MmpManager")]),
+        node("RequestManager", [comp("RequestManager")]),
+        node("MmpManager", [comp("MmpManager", adjustManager=ref("PGManager/MmpManager/AdjustManager"),
+                                 tenjinManager=ref("PGManager/MmpManager/TenjinManager"))], [
+            # Adapters stay inactive until the attribution manager starts the enabled ones.
+            node("AdjustManager", [comp("AdjustManager")], active=False),
+            node("TenjinManager", [comp("TenjinManager", apiKey="SNIPDROPTENJINKEY000000000000001")], active=False)]),
+        node("AnalyticsManager", [comp("AnalyticsManager")]),
+        node("FBManager", [comp("FBManager")]),
         node("AdsManager", [comp("AdsManager")]),
         node("NoInternetManager", [comp("NoInternetManager")]),
         node("SettingManager", [comp("SettingManager")], [
