@@ -5,6 +5,7 @@ target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/analytics/AnalyticsRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics/AnalyticsRegistration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics/AttributionEventLog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/ConfigImport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics/FBManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics/MmpBaseManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics/MmpManager.cpp
