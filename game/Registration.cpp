@@ -25,6 +25,7 @@
 #include "game/ui/PressableButton.h"
 #include "game/ui/Tutorial.h"
 #include "services/ads/AdsManager.h"
+#include "services/ads/CrossPromoRegistration.h"
 #include "services/analytics/AnalyticsRegistration.h"
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/PGDataManager.h"
@@ -117,6 +118,7 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<PGDataManager>("PGDataManager");
   r.add<ABTestingManager>("ABTestingManager");
   registerAnalyticsComponents(r);
+  registerCrossPromoComponents(r);
   r.add<AdsManager>("AdsManager");
   r.add<SettingManager>("SettingManager");
   r.add<NoInternetManager>("NoInternetManager");

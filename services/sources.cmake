@@ -1,5 +1,9 @@
 target_sources(snipdrop_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ads/AdJson.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ads/Ads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ads/AdsManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ads/CrossPromoRegistration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ads/UtilsAds.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics/AdjustManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics/AnalyticsManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics/AnalyticsRecords.cpp

@@ -109,6 +109,25 @@ def hub():
     ])
 
 
+def cross_promo():
+    # The cross-promotion box: off-screen until game code shows it (nothing in this game does).
+    box = "CrossPromo/Box"
+    return node("CrossPromo", [rect(stretch=True), comp("Canvas", sortOrder=20)], [
+        node("Box", [
+            rect((0.5, 0.5), (0, 0), (520, 620)),
+            comp("Image", color=[1, 1, 1, 1], cornerRadius=40),
+            comp("Button", pressedColor=[0.85, 0.85, 0.9, 1]),
+            comp("VideoPlayer", frameRate=12),
+            comp("UtilsAds"),
+            comp("Ads", utilsAds=ref(box), videoPlayer=ref(box), view=ref(box + "/View"),
+                 nameGame=ref(box + "/Name"), button=ref(box)),
+        ], [
+            node("View", [rect((0.5, 1), (0, -270), (460, 460)), comp("RawImage", raycastTarget=False)]),
+            label("Name", "", 56, color=INK, anchor=(0.5, 0), pos=(0, 70), box=(480, 100)),
+        ]),
+    ])
+
+
 def main_scene():
     roots = [
         hub(),
@@ -122,6 +141,7 @@ def main_scene():
                            menuLose=ref("Canvas/MenuLose"), menuWin=ref("Canvas/MenuWin"),
                            tLevel=ref("Canvas/LevelLabel"))]),
         screens(),
+        cross_promo(),
     ]
     return {"name": "Main", "roots": roots}
 
