@@ -41,6 +41,7 @@ BackendServer::BackendServer(BackendStore& store, BackendConfig config)
     : store_(store), config_(std::move(config)), server_(std::make_unique<httplib::Server>()), promoPng_(promoVideoPng()) {
   server_->set_payload_max_length(1u << 20);
   server_->set_read_timeout(5, 0);
+  server_->set_keep_alive_timeout(2);
   server_->set_write_timeout(5, 0);
   routes();
 }
@@ -60,10 +61,7 @@ bool BackendServer::misbehave(const void* request, void* response) {
   switch (fault_) {
     case Fault::None: return false;
     case Fault::Status500: error(res, 500, "the backend is failing on purpose (fault 500)"); return true;
-    case Fault::Malformed:
-      res.status = 200;
-      res.set_content("{\"data\": <<not json", "application/json");
-      return true;
+    case Fault::Malformed: return false;  // handled normally; the answer is spoiled afterwards
     case Fault::Stall:
       stopped_.wait_for(lock, std::chrono::milliseconds(stallMs_), [&] { return stopping_; });
       error(res, 503, "stalled on purpose");
@@ -75,6 +73,13 @@ bool BackendServer::misbehave(const void* request, void* response) {
 void BackendServer::routes() {
   httplib::Server& s = *server_;
   const std::string v = "/v" + std::to_string(kVersion);
+  s.set_post_routing_handler([this, v](const httplib::Request& req, httplib::Response& res) {
+    std::lock_guard<std::mutex> lock(faultMutex_);
+    if (fault_ == Fault::Malformed && req.path.rfind(v + "/", 0) == 0) {
+      res.status = 200;
+      res.set_content("{\"data\": <<not json", "application/json");
+    }
+  });
 
   s.Post(v + "/analytics/session", [this](const httplib::Request& req, httplib::Response& res) {
     if (misbehave(&req, &res)) return;

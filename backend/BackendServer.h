@@ -21,7 +21,7 @@ enum class Fault {
   None,
   Status500,  ///< every call under /v6/ answers 500
   Stall,      ///< every call under /v6/ waits `stallMs` before it answers (the client gives up first)
-  Malformed,  ///< every call under /v6/ answers 200 with a body that is not JSON, stores nothing
+  Malformed,  ///< every call under /v6/ is handled, then answered 200 with a body that is not JSON
 };
 
 /// Fault by name ("none", "500", "stall", "malformed"); false for an unknown name.

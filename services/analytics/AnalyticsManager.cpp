@@ -28,7 +28,8 @@ int AnalyticsManager::GetPlaytime(double t) const { return static_cast<int>((Gam
 void AnalyticsManager::start() {
   RequestManager* backend = pgManager() ? pgManager()->requestManager() : nullptr;
   const engine::DeviceInfo& device = engine::DeviceInfo::current();
-  _appData = std::make_unique<AppData>();
+  // A game or an event reported before this first frame has already opened the record.
+  if (!_appData) _appData = std::make_unique<AppData>();
   AppData& a = *_appData;
   a.device_key = backend ? backend->GetDeviceKey() : pgConfig().deviceKey();
   a.device_advertising_id = backend ? backend->GetDeviceAdvertisingId() : std::string();
