@@ -43,6 +43,7 @@ BackendServer::BackendServer(BackendStore& store, BackendConfig config)
   server_->set_read_timeout(5, 0);
   server_->set_keep_alive_timeout(2);
   server_->set_tcp_nodelay(true);
+  server_->set_keep_alive_max_count(100);
   server_->set_write_timeout(5, 0);
   routes();
 }

@@ -108,7 +108,7 @@ std::string sessionsPage(BackendStore& store) {
       "<meta http-equiv=\"refresh\" content=\"10\">"
       "<style>body{font-family:sans-serif;margin:24px;color:#222;background:#f7f8fb}"
       "h1{font-size:22px}table{border-collapse:collapse;background:#fff;font-size:13px}"
-      "th,td{border:1px solid #dde;padding:4px 8px;text-align:left}th{background:#eef1f8}"
+      "th,td{border:1px solid #dde;padding:4px 8px;text-align:left;white-space:nowrap}td.l{white-space:normal}th{background:#eef1f8}"
       "td.n{text-align:right}code{font-size:12px}.card{background:#fff;padding:12px;border:1px solid #dde;"
       "display:inline-block;margin-bottom:16px}</style></head><body>";
   html += "<h1>Snip Drop development backend</h1>";
@@ -122,7 +122,7 @@ std::string sessionsPage(BackendStore& store) {
     html += "<tr><td class=\"n\">" + std::to_string(r.id) + "</td><td>" + escape(utcTime(r.receivedMs)) +
             "</td><td><code title=\"" + escape(r.deviceKey) + "\">" + escape(shortDevice(r.deviceKey)) +
             "</code></td><td>" + escape(r.gameKey) + " " + escape(r.gameVersion) + "</td><td class=\"n\">" +
-            std::to_string(r.games) + "</td><td>" + escape(r.levels.empty() ? "\u2014" : r.levels) + "</td><td>" +
+            std::to_string(r.games) + "</td><td class=\"l\">" + escape(r.levels.empty() ? "\u2014" : r.levels) + "</td><td>" +
             escape(duration(r.playtimeMs)) + "</td><td class=\"n\">" + std::to_string(r.interstitials) +
             "</td><td class=\"n\">" + std::to_string(r.rewardeds) + "</td><td class=\"n\">" +
             std::to_string(r.banners) + "</td><td class=\"n\">" + std::to_string(r.fps) + "</td></tr>";

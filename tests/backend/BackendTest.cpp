@@ -136,7 +136,9 @@ TEST_F(BackendServerTest, FaultModes) {
   server->setFault(backend::Fault::Malformed);
   EXPECT_EQ(client->Get("/v6/ads/request")->status, 200);
   EXPECT_TRUE(nlohmann::json::parse(client->Get("/v6/ads/request")->body, nullptr, false).is_discarded());
-  EXPECT_EQ(post(goldenRecord().dump())->status, 200);
+  auto r = post(goldenRecord().dump());
+  ASSERT_TRUE(r) << httplib::to_string(r.error());
+  EXPECT_EQ(r->status, 200);
   EXPECT_EQ(store.sessionCount(), 1) << "handled, only the answer is spoiled";
 }
 

@@ -131,7 +131,9 @@ TEST_F(OutboxTest, WhatWasLeftAtQuitIsSentAtTheNextLaunchOnce) {
   EXPECT_EQ(next->size(), 2u);
   settle(*next);  // due at once, whatever the backoff said
   EXPECT_EQ(next->size(), 0u);
-  EXPECT_EQ(bodies(), (std::vector<std::string>{"{\"first\":1}", "{\"second\":2}"}));
+  std::vector<std::string> got = bodies();  // both are sent at once, in either order
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, (std::vector<std::string>{"{\"first\":1}", "{\"second\":2}"}));
 }
 
 TEST_F(OutboxTest, DrainWaitsForAPostStartedAtQuit) {
