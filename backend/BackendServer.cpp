@@ -75,16 +75,20 @@ bool BackendServer::misbehave(const void* request, void* response) {
 void BackendServer::routes() {
   httplib::Server& s = *server_;
   const std::string v = "/v" + std::to_string(kVersion);
-  s.set_post_routing_handler([this, v](const httplib::Request& req, httplib::Response& res) {
-    std::lock_guard<std::mutex> lock(faultMutex_);
-    if (fault_ == Fault::Malformed && req.path.rfind(v + "/", 0) == 0) {
-      res.status = 200;
-      res.set_content("{\"data\": <<not json", "application/json");
-    }
-  });
+  // Every call of the API goes through the fault modes: before (500, stall) or after (malformed).
+  const auto api = [this](httplib::Server::Handler handler) {
+    return [this, handler](const httplib::Request& req, httplib::Response& res) {
+      if (misbehave(&req, &res)) return;
+      handler(req, res);
+      std::lock_guard<std::mutex> lock(faultMutex_);
+      if (fault_ == Fault::Malformed) {
+        res.status = 200;
+        res.set_content("{\"data\": <<not json", "application/json");
+      }
+    };
+  };
 
-  s.Post(v + "/analytics/session", [this](const httplib::Request& req, httplib::Response& res) {
-    if (misbehave(&req, &res)) return;
+  s.Post(v + "/analytics/session", api([this](const httplib::Request& req, httplib::Response& res) {
     nlohmann::json record = nlohmann::json::parse(req.body, nullptr, false);
     if (record.is_discarded()) return error(res, 400, "the body is not JSON");
     const std::string why = validateSessionRecord(record);
@@ -94,11 +98,10 @@ void BackendServer::routes() {
       case BackendStore::Insert::Duplicate: ++accepted_; return json(res, 200, {{"status", "duplicate"}});
       case BackendStore::Insert::Failed: return error(res, 500, "the session could not be stored");
     }
-  });
+  }));
 
   for (const char* action : {"request", "display", "click"}) {
-    s.Get(v + "/ads/" + action, [this, a = std::string(action)](const httplib::Request& req, httplib::Response& res) {
-      if (misbehave(&req, &res)) return;
+    s.Get(v + "/ads/" + action, api([this, a = std::string(action)](const httplib::Request& req, httplib::Response& res) {
       const std::string device = param(req, "device_key");
       const int64_t deviceId = store_.deviceId(device);
       store_.addAdEvent(a, deviceId, param(req, "ads_game_key"), unixNowMs());
@@ -110,16 +113,15 @@ void BackendServer::routes() {
                            {"device_id", deviceId},  {"link", b.link},       {"video", video},
                            {"name", b.name}};
       json(res, 200, {{"data", ad}});
-    });
+    }));
   }
 
-  s.Get(v + R"(/games/setting/([^/]+)/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-    if (misbehave(&req, &res)) return;
+  s.Get(v + R"(/games/setting/([^/]+)/([^/]+))", api([this](const httplib::Request& req, httplib::Response& res) {
     const std::string key = req.matches[1].str() + "/" + req.matches[2].str();
     const auto it = config_.settings.find(key);
     if (it == config_.settings.end()) return error(res, 404, "no settings for " + key);
     json(res, 200, it->second);
-  });
+  }));
 
   s.Get("/media/promo.png", [this](const httplib::Request&, httplib::Response& res) {
     res.set_content(promoPng_, "image/png");

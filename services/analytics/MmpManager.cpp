@@ -14,11 +14,17 @@ MmpManager::~MmpManager() = default;
 
 void MmpManager::awake() {
   BaseManager::awake();
-  if (const PGDataFolder* folder = world().service<PGDataFolder>()) _eventLog.setFolder(folder->path);
-  _sdkCalls = std::make_unique<SdkCallLog>(_eventLog, world());
+  OpenEventLog();
   const PGConfig& config = pgConfig();
   if (config.MmpAdjust && adjustManager) AddAdapter(*adjustManager);
   if (config.MmpTenjin && tenjinManager) AddAdapter(*tenjinManager);
+}
+
+void MmpManager::OpenEventLog() {
+  if (_eventLogOpen) return;
+  _eventLogOpen = true;
+  if (const PGDataFolder* folder = world().service<PGDataFolder>()) _eventLog.setFolder(folder->path);
+  _sdkCalls = std::make_unique<SdkCallLog>(_eventLog, world());
 }
 
 engine::sdk::SdkCallRecorder* MmpManager::sdkRecorder() const { return _sdkCalls.get(); }
@@ -34,6 +40,7 @@ std::vector<MmpBaseManager*> MmpManager::adapters() const {
 void MmpManager::Init() {
   if (_initialized) return;
   _initialized = true;
+  OpenEventLog();
   for (MmpBaseManager* adapter : adapters()) {
     adapter->gameObject().setActive(true);
     adapter->Init();
@@ -42,6 +49,7 @@ void MmpManager::Init() {
 }
 
 void MmpManager::SendEvent(const std::string& eventName) {
+  OpenEventLog();  // a caller may come before this manager's own awake
   _eventLog.Append(engine::WallClock::of(world()).nowUnixMs(), eventName);
   for (MmpBaseManager* adapter : adapters()) adapter->SendEvent(eventName);
 }

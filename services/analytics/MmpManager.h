@@ -56,8 +56,11 @@ class MmpManager : public BaseManager {
   void awake() override;
 
  private:
+  void OpenEventLog();
+
   std::vector<engine::Ref<MmpBaseManager>> _mmps;
   AttributionEventLog _eventLog;
   std::unique_ptr<SdkCallLog> _sdkCalls;
+  bool _eventLogOpen = false;
   bool _initialized = false;
 };
