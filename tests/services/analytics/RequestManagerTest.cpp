@@ -110,3 +110,39 @@ TEST_F(RequestManagerTest, TheAdvertisingIdentifierIsAskedOnceAndStored) {
 
 }  // namespace
 }  // namespace snipdrop::test
+
+#include "services/analytics/ConfigImport.h"
+
+namespace snipdrop::test {
+namespace {
+
+TEST_F(RequestManagerTest, TheSettingsImportWritesTheAssetOnlyWhenEverythingWorked) {
+  std::filesystem::create_directories(assets.path() + "/Config");
+  const std::string asset = assets.path() + "/Config/PGConfigData.json";
+  std::ofstream(asset) << R"({"gamePgId": "snipdrop", "FbAppId": "", "MmpAdjust": false})";
+  const std::string original = [&] {
+    std::ifstream in(asset);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  // Refused connection: one message, the asset as it was.
+  const std::string down = "http://127.0.0.1:" + std::to_string(engine::test::closedPort()) + "/v";
+  ConfigImport::Result r = ConfigImport::Run(assets.path(), down, http, 2000);
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.message.find("Impossible to import config."), std::string::npos) << r.message;
+  EXPECT_EQ(r.message.find('\n'), std::string::npos);
+  std::ifstream again(asset);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), original);
+  // The development backend's answer.
+  r = ConfigImport::Run(assets.path(), root.root, http, 2000);
+  ASSERT_TRUE(r.ok) << r.message;
+  EXPECT_TRUE(r.changed);
+  std::ifstream written(asset);
+  const nlohmann::json j = nlohmann::json::parse(written);
+  EXPECT_EQ(j["FbAppId"], "snipdrop-social-app");
+  EXPECT_EQ(j["MmpAdjust"], true);
+  EXPECT_EQ(j["MmpAdjustAppToken"], "sdadjust0001");
+  EXPECT_EQ(j["appleId"], "1600000001");
+}
+
+}  // namespace
+}  // namespace snipdrop::test
