@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,11 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/PostOutbox.h"
+#include "engine/platform/WallClock.h"
+#include "services/analytics/BackendRoot.h"
+#include "services/analytics/ConfigImport.h"
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/BuildKind.h"
 #include "services/hub/PGDataFolder.h"
@@ -151,6 +157,15 @@ int run(const Options& options) {
     return 1;
   }
   if (options.printPrefs) return printPrefs(dataDir);
+  engine::HttpSettings net;
+  net.requestTimeoutMs = options.requestTimeoutMs;
+  net.connectTimeoutMs = std::min<long>(net.connectTimeoutMs, options.requestTimeoutMs);
+  if (options.importConfig) {
+    engine::HttpClient http(net);
+    const ConfigImport::Result r = ConfigImport::Run(findAssetsDir(options.assetsDir), options.backend, http, static_cast<int>(options.requestTimeoutMs));
+    std::fprintf(r.ok ? stdout : stderr, "snipdrop: %s\n", r.message.c_str());
+    return r.ok ? 0 : 1;
+  }
 
   const bool window = !options.headless;
   const bool offscreen = options.headless && !options.screenshot.empty();
@@ -176,6 +191,12 @@ int run(const Options& options) {
   if (options.level) prefs.setInt("LEVEL1", *options.level);
 
   PGDataFolder serviceFolder{dataDir};
+  BackendRoot backendRoot{options.backend};
+  // Backend calls outlive the scene: a session posted at quit is given a moment to arrive, and
+  // what does not arrive stays in the outbox for the next launch.
+  engine::HttpClient http(net);
+  engine::PostOutbox outbox(http, [] { return engine::WallClock::system().nowUnixMs(); });
+  outbox.open(dataDir + "/outbox.db");
 
   RuntimeConfig config;
   config.assetsDir = options.assetsDir;
@@ -188,6 +209,9 @@ int run(const Options& options) {
   {
     Runtime runtime(config);
     runtime.world().provide<PGDataFolder>(&serviceFolder);
+    runtime.world().provide<BackendRoot>(&backendRoot);
+    runtime.world().provide<engine::HttpClient>(&http);
+    runtime.world().provide<engine::PostOutbox>(&outbox);
     if (!script.empty()) runtime.world().addSystem<engine::ScriptedInput>(runtime.input(), script);
     std::unique_ptr<AutoplayDriver> autoplay;
     if (options.autoplay) {
@@ -241,6 +265,7 @@ int run(const Options& options) {
     }
     runtime.shutdown();
   }
+  outbox.drain(static_cast<int>(std::min<long>(options.requestTimeoutMs, 3000)));
   prefs.save();
   engine::QuitSignals::uninstall();
   return exitCode;

@@ -47,7 +47,10 @@ std::string usage() {
          "  --autoplay             let the built-in solver play the levels\n"
          "  --level N              start at level N (stores it)\n"
          "  --input-script FILE    replay timed finger events from a JSON file\n"
-         "  --scene PATH           scene to load (default Scenes/Main)\n";
+         "  --scene PATH           scene to load (default Scenes/Main)\n"
+         "  --backend ROOT         games backend root, e.g. http://127.0.0.1:3000/v (default: the configuration's)\n"
+         "  --import-config        fetch the game's settings from the backend into the configuration asset and exit\n"
+         "  --request-timeout MS   whole-request limit of backend calls (default 30000)\n";
 }
 
 std::string defaultDataDir() {
@@ -121,6 +124,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       if (!value(o.inputScript) || o.inputScript.empty()) return fail("snipdrop: --input-script needs a file");
     } else if (a == "--scene") {
       if (!value(o.scene) || o.scene.empty()) return fail("snipdrop: --scene needs a resource path");
+    } else if (a == "--backend") {
+      if (!value(o.backend) || (o.backend.rfind("http://", 0) != 0 && o.backend.rfind("https://", 0) != 0))
+        return fail("snipdrop: --backend needs an http:// or https:// root, e.g. http://127.0.0.1:3000/v");
+    } else if (a == "--import-config") {
+      o.importConfig = true;
+    } else if (a == "--request-timeout") {
+      long n = 0;
+      if (!value(v) || !parseLong(v, n) || n < 10 || n > 600000) return fail("snipdrop: --request-timeout needs milliseconds from 10 to 600000");
+      o.requestTimeoutMs = n;
     } else {
       return fail("snipdrop: unknown option '" + a + "'");
     }

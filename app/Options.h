@@ -25,6 +25,9 @@ struct Options {
   std::optional<int> level;
   std::string inputScript;
   std::string scene = "Scenes/Main";
+  std::string backend;            ///< --backend ROOT: the games backend's root (e.g. http://127.0.0.1:3000/v)
+  bool importConfig = false;      ///< fetch the game's settings from the backend into the configuration asset
+  long requestTimeoutMs = 30000;  ///< whole-request limit of backend calls
 };
 
 struct ParseResult {

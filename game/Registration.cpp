@@ -26,9 +26,9 @@
 #include "game/ui/Tutorial.h"
 #include "engine/ui/Toggle.h"
 #include "services/ads/AdsManager.h"
+#include "services/ads/CrossPromoRegistration.h"
 #include "services/ads/GdprManager.h"
-#include "services/analytics/AnalyticsManager.h"
-#include "services/analytics/MmpManager.h"
+#include "services/analytics/AnalyticsRegistration.h"
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/PGManager.h"
@@ -119,7 +119,8 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<PGManager>("PGManager", [](PGManager& c, FieldReader& f) { f("pgConfig", c.pgConfigAsset); });
   r.add<PGDataManager>("PGDataManager");
   r.add<ABTestingManager>("ABTestingManager");
-  r.add<MmpManager>("MmpManager");
+  registerAnalyticsComponents(r);
+  registerCrossPromoComponents(r);
   r.add<AdsManager>("AdsManager", [](AdsManager& c, FieldReader& f) {
     f("iInterstitial", c.iInterstitial);
     f("iLoader", c.iLoader);
@@ -143,7 +144,6 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     f("togAds", c.togAds);
     f("texts", c.texts);
   });
-  r.add<AnalyticsManager>("AnalyticsManager");
   r.add<SettingManager>("SettingManager");
   r.add<NoInternetManager>("NoInternetManager");
 }

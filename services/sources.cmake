@@ -1,8 +1,22 @@
 target_sources(snipdrop_game PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ads/AdJson.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ads/Ads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ads/AdsManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ads/GdprManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ads/CrossPromoRegistration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ads/UtilsAds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/AdjustManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/AnalyticsManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/AnalyticsRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/AnalyticsRegistration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics/AttributionEventLog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/ConfigImport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/FBManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/MmpBaseManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/analytics/MmpManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/RequestManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/SdkCallLog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/analytics/TenjinManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/ABTestingManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/BaseManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/BuildKind.cpp

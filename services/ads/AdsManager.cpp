@@ -365,9 +365,9 @@ void AdsManager::UnPauseMusic() {
   if (SoundManager* sound = hub ? hub->soundManager() : nullptr) sound->UnPauseMusic();
 }
 
-AnalyticsManager::AdData AdsManager::OnAdRevenuePaidEvent(const std::string& adUnitId,
+AdData AdsManager::OnAdRevenuePaidEvent(const std::string& adUnitId,
                                                           const engine::AdInfo& adInfo) const {
-  AnalyticsManager::AdData data;
+  AdData data;
   data.revenue = static_cast<float>(adInfo.revenue);
   engine::AdSdk* ads = sdk();
   data.country_code = ads ? ads->sdkConfiguration().countryCode : _sdkConfiguration.countryCode;

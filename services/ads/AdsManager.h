@@ -73,7 +73,7 @@ class AdsManager : public BaseManager {
   void TimeScaleOff();
   void TimeScaleOn();
   /// The analytics record of one paid impression.
-  AnalyticsManager::AdData OnAdRevenuePaidEvent(const std::string& adUnitId, const engine::AdInfo& adInfo) const;
+  AdData OnAdRevenuePaidEvent(const std::string& adUnitId, const engine::AdInfo& adInfo) const;
   void InitializeBannerAds();
   void InitializeInterstitialAds();
   void InitializeRewardedAds();

@@ -3,18 +3,31 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/WallClock.h"
+#include "services/analytics/AdjustManager.h"
+#include "services/analytics/SdkCallLog.h"
+#include "services/analytics/TenjinManager.h"
+#include "services/hub/PGConfig.h"
 #include "services/hub/PGDataFolder.h"
+
+MmpManager::MmpManager() = default;
+MmpManager::~MmpManager() = default;
 
 void MmpManager::awake() {
   BaseManager::awake();
   OpenEventLog();
+  const PGConfig& config = pgConfig();
+  if (config.MmpAdjust && adjustManager) AddAdapter(*adjustManager);
+  if (config.MmpTenjin && tenjinManager) AddAdapter(*tenjinManager);
 }
 
 void MmpManager::OpenEventLog() {
   if (_eventLogOpen) return;
   _eventLogOpen = true;
   if (const PGDataFolder* folder = world().service<PGDataFolder>()) _eventLog.setFolder(folder->path);
+  _sdkCalls = std::make_unique<SdkCallLog>(_eventLog, world());
 }
+
+engine::sdk::SdkCallRecorder* MmpManager::sdkRecorder() const { return _sdkCalls.get(); }
 
 std::vector<MmpBaseManager*> MmpManager::adapters() const {
   std::vector<MmpBaseManager*> out;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,11 +10,26 @@
 #include "services/analytics/MmpBaseManager.h"
 #include "services/hub/BaseManager.h"
 
+class AdjustManager;
+class SdkCallLog;
+class TenjinManager;
+
+namespace engine::sdk {
+class SdkCallRecorder;
+}
+
 /// The attribution manager: starts the enabled attribution adapters, forwards milestone events
 /// to them and passes the consent decision on. Every event it is handed is also recorded in
 /// events.jsonl in the data folder (AttributionEventLog), so the events can be seen from outside.
 class MmpManager : public BaseManager {
  public:
+  MmpManager();
+  ~MmpManager() override;
+
+  /// The adapter objects, set in the scene; each is enabled by its configuration switch.
+  engine::Ref<AdjustManager> adjustManager;
+  engine::Ref<TenjinManager> tenjinManager;
+
   /// Raised once, inside the first Init(), after the adapters have been started.
   engine::Event<> OnMmpsInit;
 
@@ -33,6 +49,8 @@ class MmpManager : public BaseManager {
   void AddAdapter(MmpBaseManager& adapter) { _mmps.emplace_back(&adapter); }
 
   const AttributionEventLog& eventLog() const { return _eventLog; }
+  /// Where the adapters' SDKs record their calls (the same events.jsonl).
+  engine::sdk::SdkCallRecorder* sdkRecorder() const;
 
  protected:
   void awake() override;
@@ -42,6 +60,7 @@ class MmpManager : public BaseManager {
 
   std::vector<engine::Ref<MmpBaseManager>> _mmps;
   AttributionEventLog _eventLog;
+  std::unique_ptr<SdkCallLog> _sdkCalls;
   bool _eventLogOpen = false;
   bool _initialized = false;
 };

@@ -70,6 +70,7 @@ void visitFields(Config& c, Visitor&& v) {
   v("AmazonAndroidBanner", c.AmazonAndroidBanner);
   v("AdSdkKey", c.AdSdkKey);
   v("DataPrivacyUrl", c.DataPrivacyUrl);
+  v("BackendUrlProd", c.BackendUrlProd);
 }
 
 template <class N, class Visitor>

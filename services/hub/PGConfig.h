@@ -93,6 +93,9 @@ struct PGConfig {
   std::string AdSdkKey;
   /// The maker's privacy-policy page, opened where no consent dialog applies.
   std::string DataPrivacyUrl;
+  /// The games backend's production root, to which the API version and a path are appended
+  /// ("https://…/v" + "6/analytics/session"). Must be an https:// address.
+  std::string BackendUrlProd;
 
   bool operator==(const PGConfig&) const = default;
 

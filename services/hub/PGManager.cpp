@@ -10,7 +10,9 @@
 #include "services/ads/AdsManager.h"
 #include "services/ads/GdprManager.h"
 #include "services/analytics/AnalyticsManager.h"
+#include "services/analytics/FBManager.h"
 #include "services/analytics/MmpManager.h"
+#include "services/analytics/RequestManager.h"
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/BuildKind.h"
 #include "services/hub/PGDataManager.h"
@@ -75,14 +77,14 @@ void PGManager::CollectManagers() {
   collect(self, _abTestingManager, false, "ABTestingManager", absent);
   collect(self, _adsManager, false, "AdsManager", absent);
   collect(self, _analyticsManager, false, "AnalyticsManager", absent);
-  addAbsent(absent, "FBManager");
+  collect(self, _fbManager, false, "FBManager", absent);
   collect(self, _gdprManager, false, "GdprManager", absent);
   addAbsent(absent, "I18nManager");
   collect(self, _mmpManager, false, "MmpManager", absent);
   collect(self, _noInternetManager, false, "NoInternetManager", absent);
   addAbsent(absent, "PushNotificationManager");
   collect(self, _rateManager, false, "RateManager", absent);
-  addAbsent(absent, "RequestManager");
+  collect(self, _requestManager, false, "RequestManager", absent);
   collect(self, _settingManager, true, "SettingManager", absent);
   collect(self, _soundManager, false, "SoundManager", absent);
   addAbsent(absent, "VibrationManager");
@@ -169,7 +171,7 @@ bool PGManager::IsPlayerRetentionDay(int day) {
 void PGManager::OnGameStarted(int level) {
   if (_hasGameStarted) return;
   _hasGameStarted = true;
-  // Session analytics opens its game record here once it is among the hub's children.
+  if (AnalyticsManager* analytics = analyticsManager()) analytics->OnGameStarted(level);
   if (engine::PrefsStore* prefs = world().service<engine::PrefsStore>()) {
     prefs->setInt(PLAYER_GAME_COUNT, prefs->getInt(PLAYER_GAME_COUNT, 0) + 1);
   }
@@ -178,6 +180,6 @@ void PGManager::OnGameStarted(int level) {
 void PGManager::OnGameFinished(bool levelComplete, float score) {
   if (!_hasGameStarted) return;
   _hasGameStarted = false;
-  // Session analytics closes its game record here, before the store counts the level.
+  if (AnalyticsManager* analytics = analyticsManager()) analytics->OnGameFinished(levelComplete, score);
   if (PGDataManager* store = dataManager()) store->IncrementLevelPlayed(levelComplete);
 }

@@ -200,13 +200,38 @@ def hub():
     return node("PGManager", [comp("PGManager", pgConfig="Config/PGConfigData")], [
         node("PGDataManager", [comp("PGDataManager")]),
         node("ABTestingManager", [comp("ABTestingManager")]),
-        node("MmpManager", [comp("MmpManager")]),
+        node("RequestManager", [comp("RequestManager")]),
+        node("MmpManager", [comp("MmpManager", adjustManager=ref("PGManager/MmpManager/AdjustManager"),
+                                 tenjinManager=ref("PGManager/MmpManager/TenjinManager"))], [
+            # Adapters stay inactive until the attribution manager starts the enabled ones.
+            node("AdjustManager", [comp("AdjustManager")], active=False),
+            node("TenjinManager", [comp("TenjinManager", apiKey="SNIPDROPTENJINKEY000000000000001")], active=False)]),
         node("AnalyticsManager", [comp("AnalyticsManager")]),
+        node("FBManager", [comp("FBManager")]),
         gdpr_manager(),
         ads_manager(),
         node("NoInternetManager", [comp("NoInternetManager")]),
         node("SettingManager", [comp("SettingManager")], [
             node("SettingsPanel", [rect(stretch=True)], active=False)]),
+    ])
+
+
+def cross_promo():
+    # The cross-promotion box: off-screen until game code shows it (nothing in this game does).
+    box = "CrossPromo/Box"
+    return node("CrossPromo", [rect(stretch=True), comp("Canvas", sortOrder=20)], [
+        node("Box", [
+            rect((0.5, 0.5), (0, 0), (520, 620)),
+            comp("Image", color=[1, 1, 1, 1], cornerRadius=40),
+            comp("Button", pressedColor=[0.85, 0.85, 0.9, 1]),
+            comp("VideoPlayer", frameRate=12),
+            comp("UtilsAds"),
+            comp("Ads", utilsAds=ref(box), videoPlayer=ref(box), view=ref(box + "/View"),
+                 nameGame=ref(box + "/Name"), button=ref(box)),
+        ], [
+            node("View", [rect((0.5, 1), (0, -270), (460, 460)), comp("RawImage", raycastTarget=False)]),
+            label("Name", "", 56, color=INK, anchor=(0.5, 0), pos=(0, 70), box=(480, 100)),
+        ]),
     ])
 
 
@@ -223,6 +248,7 @@ def main_scene():
                            menuLose=ref("Canvas/MenuLose"), menuWin=ref("Canvas/MenuWin"),
                            tLevel=ref("Canvas/LevelLabel"))]),
         screens(),
+        cross_promo(),
     ]
     return {"name": "Main", "roots": roots}
 

@@ -235,16 +235,16 @@ TEST_F(AdsManagerTest, EveryDisplayClickAndPaidImpressionReachesAnalytics) {
   EXPECT_EQ(event("banner_click"), 1);
   EXPECT_EQ(event("rewarded_show"), 1);
   EXPECT_EQ(event("rewarded_click"), 1);
-  const AnalyticsManager::SessionData& session = analytics->GetSession();
+  const SessionData& session = analytics->GetSession();
   ASSERT_EQ(session.ads_interstitial.size(), 1u);
   ASSERT_EQ(session.ads_rewarded.size(), 1u);
-  const AnalyticsManager::AdData& d = session.ads_interstitial[0];
-  EXPECT_FLOAT_EQ(d.revenue, 0.025f);
+  const AdData& d = session.ads_interstitial[0];
+  EXPECT_NEAR(d.revenue, 0.025, 1e-6);
   EXPECT_EQ(d.country_code, "FR");
   EXPECT_EQ(d.ad_unit_id, "snipdrop-interstitial");
-  EXPECT_FALSE(d.network_name.empty());
-  EXPECT_FALSE(d.network_placement.empty());
-  EXPECT_FALSE(d.creative_id.empty());
+  EXPECT_FALSE(d.network_name.value_or("").empty());
+  EXPECT_FALSE(d.network_placement.value_or("").empty());
+  EXPECT_FALSE(d.creative_id.value_or("").empty());
   EXPECT_EQ(session.ads_banner[0].placement, "MY_BANNER_PLACEMENT");
 }
 

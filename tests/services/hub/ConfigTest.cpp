@@ -86,7 +86,7 @@ TEST(PGConfigTest, EveryFieldRoundTripsThroughTheAssetForm) {
   engine::LogCapture log;
   EXPECT_EQ(PGConfig::FromJson(c.ToJson(), "t"), c);
   EXPECT_EQ(log.lines().size(), 0u) << "a complete record logs nothing";
-  EXPECT_EQ(c.ToJson().size(), 43u) << "one key per field";
+  EXPECT_EQ(c.ToJson().size(), 44u) << "one key per field";
 }
 
 TEST(PGConfigTest, TheShippedAssetIsCompleteAndTurnsSoundAndMusicOn) {

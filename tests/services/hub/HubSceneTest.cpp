@@ -52,7 +52,11 @@ class HubSceneTest : public ::testing::Test {
   std::vector<std::string> events() const {
     std::vector<std::string> out;
     std::ifstream in(folder.path + "/events.jsonl");
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line).value("event", ""));
+    for (std::string line; std::getline(in, line);) {
+      // The local SDKs' own calls ("tenjin.sendEvent", ...) share the file; only the events count here.
+      const std::string event = nlohmann::json::parse(line).value("event", "");
+      if (event.find('.') == std::string::npos) out.push_back(event);
+    }
     return out;
   }
 

@@ -1,0 +1,5 @@
+list(APPEND SNIPDROP_SDK_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/AdvertisingId.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AttributionSdk.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SdkSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Uuid.cpp)

@@ -1,0 +1,191 @@
+#include "services/analytics/RequestManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/net/HttpClient.h"
+#include "engine/net/HttpSystem.h"
+#include "engine/net/PostOutbox.h"
+#include "engine/net/UrlEncoding.h"
+#include "engine/platform/AppIdentity.h"
+#include "engine/sdk/attribution/AdvertisingId.h"
+#include "services/analytics/BackendRoot.h"
+#include "services/hub/ABTestingManager.h"
+#include "services/hub/BuildKind.h"
+#include "services/hub/PGConfig.h"
+#include "services/hub/PGDataFolder.h"
+#include "services/hub/PGDataManager.h"
+#include "services/hub/PGManager.h"
+
+namespace {
+
+constexpr const char* kJson = "application/json";
+
+// Replaces the value after each "<name>=" (up to "&" or the end) and after each "\"<name>\":\""
+// (up to the closing quote).
+void redact(std::string& text, const std::string& name) {
+  const std::string query = name + "=";
+  for (size_t at = 0; (at = text.find(query, at)) != std::string::npos;) {
+    const bool boundary = at == 0 || text[at - 1] == '&' || text[at - 1] == '?';
+    at += query.size();
+    if (!boundary) continue;
+    const size_t end = std::min(text.find('&', at), text.find('"', at));
+    text.replace(at, (end == std::string::npos ? text.size() : end) - at, "<redacted>");
+  }
+  const std::string member = "\"" + name + "\":\"";
+  for (size_t at = 0; (at = text.find(member, at)) != std::string::npos;) {
+    at += member.size();
+    size_t end = at;
+    while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+    text.replace(at, std::min(end, text.size()) - at, "<redacted>");
+  }
+}
+
+}  // namespace
+
+RequestManager::RequestManager() = default;
+RequestManager::~RequestManager() = default;
+
+std::string RequestManager::RedactDeviceIds(const std::string& text) {
+  std::string out = text;
+  for (const char* name : {"device_key", "device_advertising_id", "advertising_id"}) redact(out, name);
+  return out;
+}
+
+RequestManager::Roots RequestManager::RootsFor(const std::string& prodRoot, const std::string& override) {
+  Roots r;
+  r.prod = prodRoot;
+  r.override = override;
+  r.devMode = IsDevelopmentBuild();
+  return r;
+}
+
+std::string RequestManager::GetUrlEmptyStatic(const std::string& path, bool prod, const Roots& roots) {
+  const std::string& root = !roots.override.empty() ? roots.override : (roots.devMode && !prod) ? roots.dev : roots.prod;
+  return root + std::to_string(VERSION) + "/" + path;
+}
+
+void RequestManager::awake() {
+  BaseManager::awake();
+  const BackendRoot* given = world().service<BackendRoot>();
+  _roots = RootsFor(pgConfig().BackendUrlProd, given ? given->root : std::string());
+  if (_roots.override.empty() && !_roots.devMode && _roots.prod.rfind("https://", 0) != 0) {
+    // Identifiers and sessions are not sent in the clear to a production server.
+    engine::Log::error("[Ludora - Request] the production root \"" + _roots.prod +
+                       "\" is not an https:// address; requests to it are refused");
+  }
+  engine::HttpSystem::of(world());
+}
+
+void RequestManager::start() {
+  // The advertising identifier is asked for once per launch; the answer arrives on a later frame.
+  const PGDataFolder* folder = world().service<PGDataFolder>();
+  const std::string dir = folder ? folder->path : std::string();
+  _adIdQuery = std::make_unique<engine::sdk::AdvertisingIdQuery>(
+      dir.empty() ? std::string() : dir + "/" + engine::sdk::kSdkSettingsFile,
+      dir.empty() ? std::string() : dir + "/advertising-id",
+      [this](const std::string& id, bool, const std::string&) {
+        if (id.empty()) return;
+        if (PGManager* hub = pgManager(); hub && hub->dataManager()) hub->dataManager()->SetAdvertisingId(id);
+      });
+}
+
+std::string RequestManager::GetGameKey() const { return pgConfig().gamePgId; }
+std::string RequestManager::GetGameVersion() const { return std::string(engine::AppIdentity::kVersion); }
+
+std::string RequestManager::GetGameAbTesting() const {
+  PGManager* hub = pgManager();
+  return hub && hub->abTestingManager() ? hub->abTestingManager()->GetPlayerSample() : std::string();
+}
+
+std::string RequestManager::GetDeviceKey() const { return pgConfig().deviceKey(); }
+
+std::string RequestManager::GetAdvertisingId() const {
+  PGManager* hub = pgManager();
+  return hub && hub->dataManager() ? hub->dataManager()->GetAdvertisingId() : std::string();
+}
+
+std::string RequestManager::GetUrl(const std::string& path, const std::string& gets) const {
+  std::string url = GetUrlEmpty(path);
+  url += "?";
+  url += "&game_key=";
+  engine::appendPercentEncoded(url, GetGameKey());
+  url += "&game_version=";
+  engine::appendPercentEncoded(url, GetGameVersion());
+  url += "&game_ab_testing=";
+  engine::appendPercentEncoded(url, GetGameAbTesting());
+  url += "&device_platform=" + std::to_string(GetDevicePlatform());
+  url += "&device_key=";
+  engine::appendPercentEncoded(url, GetDeviceKey());
+  url += "&device_advertising_id=";
+  engine::appendPercentEncoded(url, GetAdvertisingId());
+  url += gets;
+  return url;
+}
+
+void RequestManager::DebugLog(const std::string& message) const {
+  if (!pgConfig().HasLog(PGLogCategories::LDRequests)) return;
+  engine::Log::info("[Ludora - Request]" + RedactDeviceIds(message));
+}
+
+void RequestManager::Track(std::shared_ptr<const engine::HttpTransfer> transfer, OnComplete action) {
+  if (action) _requests.emplace(_nextId++, std::make_pair(std::move(transfer), std::move(action)));
+}
+
+namespace {
+bool refusedRoot(const RequestManager::Roots& roots, const std::string& uri) {
+  return roots.override.empty() && !roots.devMode && uri.rfind("https://", 0) != 0;
+}
+}  // namespace
+
+void RequestManager::SendGet(const std::string& uri, OnComplete action) {
+  engine::HttpClient* http = world().service<engine::HttpClient>();
+  engine::HttpRequest r;
+  r.url = refusedRoot(_roots, uri) ? std::string() : uri;
+  if (!http && !_warnedNoClient) {
+    _warnedNoClient = true;
+    engine::Log::warning("[Ludora - Request] no HTTP client in this run; every request fails");
+  }
+  Track(http ? http->start(std::move(r)) : nullptr, std::move(action));
+  DebugLog("[GET] " + uri);
+}
+
+void RequestManager::SendPost(const std::string& uri, const std::string& data, OnComplete action) {
+  engine::HttpClient* http = world().service<engine::HttpClient>();
+  engine::HttpRequest r;
+  r.method = engine::HttpMethod::Post;
+  r.url = refusedRoot(_roots, uri) ? std::string() : uri;
+  r.body = data;
+  r.contentType = kJson;
+  if (!http && !_warnedNoClient) {
+    _warnedNoClient = true;
+    engine::Log::warning("[Ludora - Request] no HTTP client in this run; every request fails");
+  }
+  Track(http ? http->start(std::move(r)) : nullptr, std::move(action));
+  DebugLog("[POST] " + uri + " = " + data);
+}
+
+void RequestManager::SendPostDurable(const std::string& uri, const std::string& data) {
+  engine::PostOutbox* outbox = world().service<engine::PostOutbox>();
+  if (!outbox || refusedRoot(_roots, uri)) return SendPost(uri, data);
+  outbox->enqueue(uri, data, kJson);
+  DebugLog("[POST] " + uri + " = " + data);
+}
+
+void RequestManager::update() {
+  if (_adIdQuery && !_adIdQuery->answered()) _adIdQuery->poll();
+  for (auto it = _requests.begin(); it != _requests.end(); ++it) {
+    const std::shared_ptr<const engine::HttpTransfer>& t = it->second.first;
+    if (t && !t->isDone()) continue;
+    // The entry leaves the map before its callback runs, which may send new requests.
+    auto [transfer, action] = std::move(it->second);
+    _requests.erase(it);
+    if (!transfer || transfer->failed()) {
+      action(nullptr);
+      DebugLog(std::string("[") + engine::HttpTransfer::kTypeName + "][ERROR] " + (transfer ? transfer->url() : "") + " " +
+               (transfer ? transfer->error() : "no HTTP client"));
+    } else {
+      action(&transfer->body());
+    }
+    return;
+  }
+}
