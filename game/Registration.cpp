@@ -29,8 +29,7 @@
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/PGManager.h"
-#include "services/media/NoInternetManager.h"
-#include "services/media/SettingManager.h"
+#include "services/media/MediaRegistration.h"
 
 using engine::FieldReader;
 
@@ -118,6 +117,5 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<ABTestingManager>("ABTestingManager");
   r.add<MmpManager>("MmpManager");
   r.add<AdsManager>("AdsManager");
-  r.add<SettingManager>("SettingManager");
-  r.add<NoInternetManager>("NoInternetManager");
+  registerMediaComponents(r);
 }

@@ -155,6 +155,8 @@ void AudioSource::stop() {
 
 bool AudioSource::isPlaying() const { return voice_ && voice_->isPlaying(); }
 
+bool AudioSource::isPaused() const { return voice_ && voice_->isPaused(); }
+
 double AudioSource::time() const { return voice_ ? voice_->time() : 0.0; }
 
 void AudioSource::followTransform() {

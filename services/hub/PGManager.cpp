@@ -13,8 +13,13 @@
 #include "services/hub/BuildKind.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/UtcDate.h"
+#include "services/media/I18nManager.h"
 #include "services/media/NoInternetManager.h"
+#include "services/media/PushNotificationManager.h"
+#include "services/media/RateManager.h"
 #include "services/media/SettingManager.h"
+#include "services/media/SoundManager.h"
+#include "services/media/VibrationManager.h"
 
 engine::Ref<PGManager> PGManager::instance;
 
@@ -73,15 +78,15 @@ void PGManager::CollectManagers() {
   addAbsent(absent, "AnalyticsManager");
   addAbsent(absent, "FBManager");
   addAbsent(absent, "GdprManager");
-  addAbsent(absent, "I18nManager");
+  collect(self, _i18nManager, false, "I18nManager", absent);
   collect(self, _mmpManager, false, "MmpManager", absent);
   collect(self, _noInternetManager, false, "NoInternetManager", absent);
-  addAbsent(absent, "PushNotificationManager");
-  addAbsent(absent, "RateManager");
+  collect(self, _pushNotificationManager, false, "PushNotificationManager", absent);
+  collect(self, _rateManager, false, "RateManager", absent);
   addAbsent(absent, "RequestManager");
   collect(self, _settingManager, true, "SettingManager", absent);
-  addAbsent(absent, "SoundManager");
-  addAbsent(absent, "VibrationManager");
+  collect(self, _soundManager, false, "SoundManager", absent);
+  collect(self, _vibrationManager, false, "VibrationManager", absent);
   // Said once: every caller of a missing manager skips it.
   if (!absent.empty()) engine::Log::warning("[Ludora] PGManager : no " + absent + " under the hub; their services are off");
 }

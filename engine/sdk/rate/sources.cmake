@@ -1,0 +1,2 @@
+list(APPEND SDK_SOURCES ${CMAKE_CURRENT_LIST_DIR}/RateBox.cpp)
+list(APPEND SDK_DEPS engine_ui engine_prefs engine_platform)
