@@ -70,6 +70,8 @@ class AudioSource : public Component {
   bool isPlaying() const;
   /// Paused by pause() and not yet resumed or stopped.
   bool isPaused() const;
+  /// One-shots playing or paused on this source.
+  int activeOneShots() const;
   /// Seconds into the clip.
   double time() const;
 

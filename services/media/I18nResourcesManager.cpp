@@ -7,7 +7,7 @@ std::optional<I18nResourcesManager::Table> I18nResourcesManager::ParseTable(cons
                                                                               const std::string& file) {
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    engine::Log::error("[I18n] " + file + " is not a JSON object of texts; the language is left out");
+    engine::Log::error("[I18n] " + file + " is not a JSON object of texts; it is ignored");
     return std::nullopt;
   }
   Table table;

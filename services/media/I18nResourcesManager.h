@@ -12,8 +12,9 @@ struct Sprite;
 
 /// The translation tables: one flat JSON object (key -> text) per language under "I18n/<CODE>",
 /// each completed by the optional base table "I18nBase/<CODE>" (the game's table wins). Loaded
-/// once, when the object is created. A table that is not a JSON object of texts is left out with
-/// one log line naming the file, so its language shows in English.
+/// once, when the object is created. A table that is not a JSON object of texts is ignored with
+/// one log line naming the file: a broken game table leaves its language out (it shows in
+/// English), a broken base table adds nothing.
 class I18nResourcesManager : public AResourcesManager {
  public:
   static constexpr const char* I18N_PATH = "I18n";
