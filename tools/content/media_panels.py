@@ -98,9 +98,9 @@ def no_internet():
                 node("Icon", [rect((0.5, 1), (0, -150), (170, 170)),
                               comp("Image", color=[0.95, 0.42, 0.40, 1], cornerRadius=85, raycastTarget=False)], [
                     text("Mark", "!", 120, box=(170, 170), translate=False)]),
-                text("Title", "No internet connection", 70, anchor=(0.5, 1), pos=(0, -330), box=(900, 110)),
+                text("Title", "No internet connection", 66, anchor=(0.5, 1), pos=(0, -340), box=(900, 170)),
                 text("Body", "Check your connection and try again.", 48, color=[0.85, 0.88, 0.95, 1],
-                     anchor=(0.5, 1), pos=(0, -480), box=(860, 150), bold=False),
+                     anchor=(0.5, 1), pos=(0, -520), box=(860, 150), bold=False),
             ]),
         ]),
     ])
@@ -115,11 +115,11 @@ def rate_box():
                               remindAfterSessions=2)], [
             overlay("Dialog", 25, [
                 node("Card", [rect((0.5, 0.5), (0, 0), (1000, 1120)), comp("Image", color=CARD, cornerRadius=70)], [
-                    text("Title", "Enjoying Snip Drop?", 74, anchor=(0.5, 1), pos=(0, -130), box=(900, 120)),
+                    text("Title", "Enjoying Snip Drop?", 74, anchor=(0.5, 1), pos=(0, -140), box=(900, 180)),
                     text("Stars", "\u2605\u2605\u2605\u2605\u2605", 120, color=[1.0, 0.80, 0.25, 1], anchor=(0.5, 1),
-                         pos=(0, -290), box=(900, 150), translate=False),
+                         pos=(0, -320), box=(900, 150), translate=False),
                     text("Body", "A rating on the store helps us make more levels.", 48,
-                         color=[0.85, 0.88, 0.95, 1], anchor=(0.5, 1), pos=(0, -460), box=(860, 150), bold=False),
+                         color=[0.85, 0.88, 0.95, 1], anchor=(0.5, 1), pos=(0, -480), box=(860, 150), bold=False),
                     button("Rate", "RATE NOW", (0.5, 0), (0, 390), (760, 160), GREEN, font=60),
                     button("Later", "LATER", (0.5, 0), (0, 210), (760, 130), GREY, font=52),
                     button("Never", "NO, THANKS", (0.5, 0), (0, 80), (600, 90), [1, 1, 1, 0.001],
