@@ -24,7 +24,10 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/QuitSignals.h"
 #include "engine/prefs/SqlitePrefsStore.h"
+#include "services/hub/ABTestingManager.h"
+#include "services/hub/BuildKind.h"
 #include "services/hub/PGDataFolder.h"
+#include "services/hub/PGManager.h"
 
 namespace app {
 
@@ -112,6 +115,22 @@ class AutoplayDriver {
   int failures_ = 0;
   static constexpr int kMaxAttempts = 3;
 };
+
+// The sample the services act on (a development build may force one) next to the stored one.
+void printSample() {
+  PGManager* hub = PGManager::instance.get();
+  ABTestingManager* ab = hub ? hub->abTestingManager() : nullptr;
+  engine::PrefsStore* prefs = hub ? hub->world().service<engine::PrefsStore>() : nullptr;
+  const char* kind = IsDevelopmentBuild() ? "development" : "store";
+  if (!ab) {
+    std::printf("ab sample: none (no A/B testing manager), %s build\n", kind);
+    return;
+  }
+  const std::string sample = ab->GetPlayerSample();
+  std::printf("ab sample: %s (stored: %s), %s build\n", sample.c_str(),
+              prefs ? prefs->getString("PG_PLAYER_SAMPLE", "-").c_str() : "-", kind);
+  std::fflush(stdout);
+}
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -211,6 +230,7 @@ int run(const Options& options) {
           std::this_thread::sleep_for(std::chrono::milliseconds(16));
         }
       }
+      if (options.printSample) printSample();
       if (!options.screenshot.empty() && runtime.graphics().lastScreenshot().empty()) {
         std::fprintf(stderr, "snipdrop: no screenshot was written (the run ended before frame %ld or nothing "
                              "was rendered)\n", options.screenshotFrame);

@@ -40,6 +40,7 @@ std::string usage() {
          "  --assets DIR           the packaged resources folder\n"
          "  --log-file FILE        also write the log to FILE\n"
          "  --print-prefs          print every stored value as JSON lines and exit\n"
+         "  --print-sample         at the end of the run, print the A/B sample the services act on\n"
          "  --window WxH           window size in pixels\n"
          "  --screenshot FILE      write a PNG of the screen after --screenshot-frame frames\n"
          "  --screenshot-frame N   frame of the screenshot (default 60)\n"
@@ -77,6 +78,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--print-prefs") {
       o.printPrefs = true;
+    } else if (a == "--print-sample") {
+      o.printSample = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
     } else if (a == "--frames") {

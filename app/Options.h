@@ -17,6 +17,7 @@ struct Options {
   std::string assetsDir;          ///< empty: the assets folder found next to the executable or in the source tree
   std::string logFile;
   bool printPrefs = false;
+  bool printSample = false;  ///< print the player's A/B sample and the build kind at the end of the run
   std::optional<std::pair<int, int>> window;  ///< --window WxH
   std::string screenshot;
   long screenshotFrame = 60;

@@ -6,6 +6,7 @@ target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/hub/BaseManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/BuildKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/PGConfig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/hub/PGConfigImport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/PGDataManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/PGManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/UtcDate.cpp

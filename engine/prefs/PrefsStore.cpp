@@ -20,4 +20,10 @@ std::string PrefsStore::getString(std::string_view key, std::string_view def) co
   return v ? *v : std::string(def);
 }
 
+std::int64_t PrefsStore::getLong(std::string_view key, std::int64_t def) const {
+  const PrefsValue* value = find(key);
+  const std::int64_t* v = value ? std::get_if<std::int64_t>(value) : nullptr;
+  return v ? *v : def;
+}
+
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,7 +9,7 @@
 
 namespace engine {
 
-/// The app's persistent key-value store: one typed value (int, float or string) per key.
+/// The app's persistent key-value store: one typed value (int, float, string or 64-bit int) per key.
 ///
 /// Setting a key with another kind replaces its value. A value read with another kind than it was
 /// stored with reads as the caller's default, exactly like an absent key. Keys are arbitrary bytes
@@ -27,6 +28,9 @@ class PrefsStore {
   float getFloat(std::string_view key, float def = 0.0f) const;
   /// The string stored under `key`, or `def` when absent or of another kind.
   std::string getString(std::string_view key, std::string_view def = {}) const;
+  /// The 64-bit int stored under `key`, or `def` when absent or of another kind (a 32-bit int
+  /// is another kind).
+  std::int64_t getLong(std::string_view key, std::int64_t def = 0) const;
 
   /// Stores an int under `key`, replacing any value of any kind.
   bool setInt(std::string_view key, int value) { return put(key, PrefsValue(value)); }
@@ -36,6 +40,9 @@ class PrefsStore {
   bool setString(std::string_view key, std::string_view value) {
     return put(key, PrefsValue(std::string(value)));
   }
+
+  /// Stores a 64-bit int under `key`, replacing any value of any kind.
+  bool setLong(std::string_view key, std::int64_t value) { return put(key, PrefsValue(value)); }
 
   /// Whether `key` holds a value of any kind.
   bool hasKey(std::string_view key) const { return find(key) != nullptr; }

@@ -12,6 +12,7 @@ std::string_view kindName(PrefsKind kind) {
     case PrefsKind::Int: return "int";
     case PrefsKind::Float: return "float";
     case PrefsKind::String: return "string";
+    case PrefsKind::Long: return "long";
   }
   return "?";
 }

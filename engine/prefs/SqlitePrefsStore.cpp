@@ -71,6 +71,7 @@ int bindValue(sqlite3_stmt* statement, const PrefsValue& value) {
   int rc = sqlite3_bind_int(statement, 2, static_cast<int>(kindOf(value)));
   if (rc != SQLITE_OK) return rc;
   if (const int* i = std::get_if<int>(&value)) return sqlite3_bind_int(statement, 3, *i);
+  if (const std::int64_t* l = std::get_if<std::int64_t>(&value)) return sqlite3_bind_int64(statement, 3, *l);
   if (const float* f = std::get_if<float>(&value)) {
     return std::isnan(*f) ? sqlite3_bind_null(statement, 3) : sqlite3_bind_double(statement, 3, *f);
   }
@@ -89,6 +90,10 @@ bool readValue(sqlite3_stmt* statement, sqlite3_int64 kind, PrefsValue& out) {
       out = static_cast<int>(v);
       return true;
     }
+    case static_cast<sqlite3_int64>(PrefsKind::Long):
+      if (type != SQLITE_INTEGER) return false;
+      out = static_cast<std::int64_t>(sqlite3_column_int64(statement, 2));
+      return true;
     case static_cast<sqlite3_int64>(PrefsKind::Float):
       if (type == SQLITE_NULL) {
         out = std::numeric_limits<float>::quiet_NaN();

@@ -12,7 +12,7 @@ void AttributionEventLog::setFolder(std::string folder) {
 }
 
 std::string AttributionEventLog::Line(const Record& record) {
-  nlohmann::json line = nlohmann::json::object();
+  nlohmann::ordered_json line = nlohmann::ordered_json::object();
   line["time"] = IsoUtcTimestamp(record.unixMs);
   line["event"] = record.event;
   line["params"] = record.params.is_object() ? record.params : nlohmann::json::object();

@@ -7,6 +7,12 @@
 
 void MmpManager::awake() {
   BaseManager::awake();
+  OpenEventLog();
+}
+
+void MmpManager::OpenEventLog() {
+  if (_eventLogOpen) return;
+  _eventLogOpen = true;
   if (const PGDataFolder* folder = world().service<PGDataFolder>()) _eventLog.setFolder(folder->path);
 }
 
@@ -21,6 +27,7 @@ std::vector<MmpBaseManager*> MmpManager::adapters() const {
 void MmpManager::Init() {
   if (_initialized) return;
   _initialized = true;
+  OpenEventLog();
   for (MmpBaseManager* adapter : adapters()) {
     adapter->gameObject().setActive(true);
     adapter->Init();
@@ -29,6 +36,7 @@ void MmpManager::Init() {
 }
 
 void MmpManager::SendEvent(const std::string& eventName) {
+  OpenEventLog();  // a caller may come before this manager's own awake
   _eventLog.Append(engine::WallClock::of(world()).nowUnixMs(), eventName);
   for (MmpBaseManager* adapter : adapters()) adapter->SendEvent(eventName);
 }

@@ -38,7 +38,10 @@ class MmpManager : public BaseManager {
   void awake() override;
 
  private:
+  void OpenEventLog();
+
   std::vector<engine::Ref<MmpBaseManager>> _mmps;
   AttributionEventLog _eventLog;
+  bool _eventLogOpen = false;
   bool _initialized = false;
 };

@@ -38,27 +38,21 @@ std::vector<std::string> ABTestingManager::GetABSamples() const {
   return names;
 }
 
-float ABTestingManager::GetABPercent() const {
-  const size_t n = GetABSamples().size();
-  return n == 0 ? 0.0f : 1.0f / static_cast<float>(n);
-}
-
 void ABTestingManager::GenerateSample() {
   if (IsSample()) return;
-  const std::vector<std::string> names = GetABSamples();
-  // A draw in [0, 1): a draw of exactly 1 would fall past the last sample.
   std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
-  float r = uniform(world().random());
-  if (r >= 1.0f) r = 0.0f;
-  const float percent = GetABPercent();
-  std::string sample;
-  for (size_t i = 0; i < names.size(); ++i) {
-    if (r < percent * static_cast<float>(i + 1) || i + 1 == names.size()) {
-      sample = names[i];
-      break;
-    }
+  SetSample(PickSample(GetABSamples(), uniform(world().random())));
+}
+
+std::string ABTestingManager::PickSample(const std::vector<std::string>& names, float r) {
+  if (names.empty()) return {};
+  const float percent = 1.0f / static_cast<float>(names.size());
+  for (size_t i = 0; i + 1 < names.size(); ++i) {
+    if (r < percent * static_cast<float>(i + 1)) return names[i];
   }
-  SetSample(sample);
+  // The last share reaches up to 1 whatever the rounding of percent * n, so no draw (not even
+  // one of exactly 1, which float distributions can return) is left without a sample.
+  return names.back();
 }
 
 std::string ABTestingManager::GetPlayerSample() {

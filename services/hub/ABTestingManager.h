@@ -22,6 +22,9 @@ class ABTestingManager : public BaseManager {
   bool IsPlayerSampleContaine(const std::string& a);
   /// Whether some entry of `abSamples` equals `test` exactly.
   static bool ABSamplesContain(const std::vector<std::string>& abSamples, const std::string& test);
+  /// The sample that a draw `r` in [0, 1) gives among `names`, each taking an equal share in
+  /// order; "" only when there are no names. A draw at or above 1 counts as the top of the range.
+  static std::string PickSample(const std::vector<std::string>& names, float r);
 
  protected:
   void awake() override;
@@ -32,7 +35,6 @@ class ABTestingManager : public BaseManager {
 
   std::string ConvertSample(const std::string& sample, bool allVersion = false) const;
   std::vector<std::string> GetABSamples() const;
-  float GetABPercent() const;
   void GenerateSample();
   void SetSample(const std::optional<std::string>& sample);
   std::string GetSample() const;

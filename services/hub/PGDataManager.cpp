@@ -14,8 +14,15 @@ PGDataManager::PGDataManager()
 
 void PGDataManager::awake() {
   ADataManager::awake();
-  if (!store()) return;
-  if (!HasKey(TIMESTAMP)) SetInt(TIMESTAMP, static_cast<int>(GetTimestamp()));
+  engine::PrefsStore* prefs = store();
+  if (!prefs) return;
+  const std::string key = GetKey(TIMESTAMP);
+  if (!prefs->hasKey(key)) {
+    prefs->setLong(key, GetTimestamp());
+  } else if (const int old = prefs->getInt(key, 0); old != 0) {
+    // Older builds wrote the time as a 32-bit int; the same value now takes the 64-bit form.
+    prefs->setLong(key, old);
+  }
 }
 
 std::map<std::string, double> PGDataManager::GetAshfallRevenue() const {
@@ -53,7 +60,12 @@ int64_t PGDataManager::GetTimestamp() const {
   return engine::WallClock::of(world()).nowUnixMs() / 1000;
 }
 
-int64_t PGDataManager::GetStoredTimestamp() const { return GetInt(TIMESTAMP, 0); }
+int64_t PGDataManager::GetStoredTimestamp() const {
+  const engine::PrefsStore* prefs = store();
+  if (!prefs) return 0;
+  const std::string key = GetKey(TIMESTAMP);
+  return prefs->getLong(key, prefs->getInt(key, 0));
+}
 
 int64_t PGDataManager::GetDiffTimestamp() const { return GetTimestamp() - GetStoredTimestamp(); }
 

@@ -65,6 +65,23 @@ TEST_P(PrefsStoreContract, TypedValuesRoundTripExactly) {
   }
 }
 
+TEST_P(PrefsStoreContract, LongsHoldTheFull64BitRangeAndAreTheirOwnKind) {
+  const std::int64_t longs[] = {0, -1, 2'147'483'648LL, 4'102'444'800LL, std::numeric_limits<std::int64_t>::max(),
+                                std::numeric_limits<std::int64_t>::min()};
+  for (std::int64_t v : longs) {
+    store_->setLong("l", v);
+    EXPECT_EQ(store_->getLong("l", 42), v);
+  }
+  EXPECT_EQ(store_->getInt("l", -1), -1) << "a long is not an int";
+  store_->setInt("i", 7);
+  EXPECT_EQ(store_->getLong("i", -1), -1) << "an int is not a long";
+  EXPECT_EQ(store_->getLong("missing", 5), 5);
+  const std::vector<PrefsEntry> entries = store_->entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(kindName(kindOf(entries[1].value)), "long");
+  EXPECT_EQ(formatPrefsValue(entries[1].value), "-9223372036854775808");
+}
+
 TEST_P(PrefsStoreContract, AValueOfAnotherKindReadsAsTheDefault) {
   store_->setInt("int", 3);
   store_->setFloat("float", 2.5f);

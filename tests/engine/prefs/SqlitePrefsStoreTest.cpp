@@ -74,6 +74,7 @@ TEST_F(SqlitePrefsStoreTest, ValuesSurviveReopening) {
     store.setString("replaced", "five");
     store.setInt("deleted", 9);
     store.deleteKey("deleted");
+    store.setLong("TIMESTAMP1", 4'102'444'800LL);
   }
   SqlitePrefsStore store(folder_.path());
   EXPECT_EQ(store.getInt("LEVEL1"), 12);
@@ -85,7 +86,8 @@ TEST_F(SqlitePrefsStoreTest, ValuesSurviveReopening) {
   EXPECT_EQ(store.getInt("replaced", -1), -1);
   EXPECT_EQ(store.getString("replaced"), "five");
   EXPECT_FALSE(store.hasKey("deleted"));
-  EXPECT_EQ(store.entries().size(), 7u);
+  EXPECT_EQ(store.getLong("TIMESTAMP1"), 4'102'444'800LL) << "past 2038";
+  EXPECT_EQ(store.entries().size(), 8u);
   EXPECT_EQ(log_.count(LogLevel::Error), 0u);
   EXPECT_EQ(log_.count(LogLevel::Warning), 0u);
 }
