@@ -10,6 +10,8 @@ NoInternetManager::~NoInternetManager() = default;
 void NoInternetManager::awake() {
   BaseManager::awake();
   if (canvas) canvas->setActive(false);
+  // Made now, so the per-frame check never allocates.
+  if (!world().service<engine::Reachability>()) _own = std::make_unique<engine::Reachability>();
 }
 
 engine::Reachability* NoInternetManager::reachability() {

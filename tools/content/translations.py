@@ -15,7 +15,7 @@ GAME = {
     "Drag the pin, cut the rope!": [
         "Fais glisser l'\u00e9pingle, coupe la corde !",
         "Zieh den Stift, schneide das Seil!",
-        "\u00a1Arrastra el clavo y corta la cuerda!",
+        "\u00a1Mueve el clavo, corta la cuerda!",
         "Trascina il perno, taglia la corda!",
         "Arraste o pino, corte a corda!",
         "\u0414\u0432\u0438\u0433\u0430\u0439 \u0431\u0443\u043b\u0430\u0432\u043a\u0443, \u0440\u0435\u0436\u044c \u0432\u0435\u0440\u0451\u0432\u043a\u0443!",
