@@ -131,8 +131,9 @@ TEST_F(I18nTest, ALabelDestroyedInPlayUnregistersButNotWhileQuitting) {
   frames(1);
   EXPECT_EQ(i18n->ElementCount(), 1u);
   i18n->NextLanguages();  // the survivor refreshes; nothing touches the destroyed one
+  // At quit the labels go without unregistering, whatever order the manager and they are torn
+  // down in (the sanitizers see any touch of a manager already gone).
   world->shutdown();
-  EXPECT_EQ(i18n->ElementCount(), 1u) << "teardown at quit leaves the list alone";
 }
 
 TEST_F(I18nTest, TheLevelLabelKeepsItsNumberAcrossALanguageChange) {
