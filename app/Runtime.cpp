@@ -21,6 +21,7 @@
 #include "engine/sdk/ads/AdSdk.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/SpriteLoader.h"
 #include "engine/ui/UiRenderSystem.h"
 #include "game/Registration.h"
 
@@ -119,6 +120,7 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
   engine::GraphicsSystem& g = engine::GraphicsSystem::install(w, gc, &screen_);
   graphics_ = &g;
   w.addSystem<engine::UiRenderSystem>(&g.drawList());
+  engine::registerSpriteLoader(resources_, [&g] { return g.renderer(); });
   engine::AudioDeviceSettings audio;
   audio.mode = config.window ? engine::AudioMode::Device : engine::AudioMode::None;
   w.addSystem<engine::AudioSystem>(audio);

@@ -32,8 +32,7 @@
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/PGManager.h"
-#include "services/media/NoInternetManager.h"
-#include "services/media/SettingManager.h"
+#include "services/media/MediaRegistration.h"
 
 using engine::FieldReader;
 
@@ -144,6 +143,5 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     f("togAds", c.togAds);
     f("texts", c.texts);
   });
-  r.add<SettingManager>("SettingManager");
-  r.add<NoInternetManager>("NoInternetManager");
+  registerMediaComponents(r);
 }

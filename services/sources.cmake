@@ -25,7 +25,19 @@ target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/hub/PGDataManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/PGManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/hub/UtcDate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/ButtonSound.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/GameFeedback.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/I18nElement.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/I18nManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/I18nNumberedText.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/I18nResourcesManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/MediaRegistration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/NoInternetManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/RateManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/media/SettingManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/SoundManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/SoundResourcesManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/media/VibrationManager.cpp
 )
 
 # The build kind reaches one file only, so switching it rebuilds little.

@@ -1,8 +1,9 @@
-// Writes the game's synthesized sounds: Effects/cut.wav, win.wav, lose.wav and the loopable
-// Musics/theme.ogg under the given Sounds folder. Deterministic: the same files on every run.
+// Writes the game's synthesized sounds under the given Sounds folder: the effects
+// Effects/{cut,snap,switch,door,death,win,lose,click}.wav and the loopable Musics/theme.ogg.
+// Deterministic: the same files on every run. Effects share one loudness (their loudest 50 ms
+// reach the same level), start and end at silence; the music loops without a seam.
 //
-//   g++ -std=c++20 -O2 tools/gen_sounds.cpp $(pkg-config --cflags --libs sndfile) -o /tmp/gen_sounds
-//   /tmp/gen_sounds assets/Sounds
+//   cmake --build build --target gen_sounds && build/tools/gen_sounds assets/Sounds
 
 #include <sndfile.h>
 
@@ -18,6 +19,10 @@
 namespace {
 
 constexpr double kTau = 2.0 * std::numbers::pi;
+// Loudness of every effect: RMS of its loudest 50 ms (about -15 dBFS).
+constexpr double kEffectRms = 0.18;
+// The music sits under the effects (RMS over the loop, about -23 dBFS).
+constexpr double kMusicRms = 0.07;
 
 using Buffer = std::vector<float>;
 
@@ -44,11 +49,28 @@ class LowPass {
   float y_ = 0.f;
 };
 
-void normalise(Buffer& b, float peak) {
-  float max = 0.f;
-  for (float v : b) max = std::max(max, std::fabs(v));
-  if (max > 0.f) {
-    for (float& v : b) v *= peak / max;
+// Level of the loudest 50 ms window (RMS), the loudness the effects are matched on.
+double loudestWindowRms(const Buffer& b, int rate) {
+  const size_t w = std::max<size_t>(1, static_cast<size_t>(0.05 * rate));
+  double sum = 0.0, best = 0.0;
+  for (size_t i = 0; i < b.size(); ++i) {
+    sum += static_cast<double>(b[i]) * b[i];
+    if (i >= w) sum -= static_cast<double>(b[i - w]) * b[i - w];
+    best = std::max(best, sum);
+  }
+  return std::sqrt(std::max(best, 0.0) / static_cast<double>(std::min(w, b.size())));
+}
+
+// Scales to the common effect loudness; a sound whose peaks would pass the ceiling is brought
+// under it with a gentle saturation of the peaks rather than by losing loudness.
+void normaliseLoudness(Buffer& b, int rate, double targetRms, float ceiling = 0.9f) {
+  const double rms = loudestWindowRms(b, rate);
+  if (rms <= 0.0) return;
+  const float gain = static_cast<float>(targetRms / rms);
+  for (float& v : b) {
+    const float x = v * gain;
+    v = std::fabs(x) <= 0.7f * ceiling ? x
+        : std::copysign(0.7f * ceiling + 0.3f * ceiling * std::tanh((std::fabs(x) - 0.7f * ceiling) / (0.3f * ceiling)), x);
   }
 }
 
@@ -77,8 +99,8 @@ Buffer cut(int rate) {
     const float hiss = noise.next() - body(noise.next());  // high-passed noise
     b[i] = static_cast<float>(0.55 * chirp + 0.9 * click * hiss);
   }
-  normalise(b, 0.8f);
-  fadeEdges(b, rate, 0.0005, 0.01);
+  normaliseLoudness(b, rate, kEffectRms);
+  fadeEdges(b, rate, 0.002, 0.02);
   return b;
 }
 
@@ -102,8 +124,8 @@ Buffer win(int rate) {
       b[i] += static_cast<float>(attack * bell(t, notes[n]) * (n == 3 ? 1.2 : 1.0));
     }
   }
-  normalise(b, 0.75f);
-  fadeEdges(b, rate, 0.001, 0.25);
+  normaliseLoudness(b, rate, kEffectRms);
+  fadeEdges(b, rate, 0.002, 0.25);
   return b;
 }
 
@@ -121,8 +143,146 @@ Buffer lose(int rate) {
     const double impact = muffle(noise.next()) * std::exp(-t * 25.0) * 4.0;
     b[i] = static_cast<float>(body + impact);
   }
-  normalise(b, 0.85f);
-  fadeEdges(b, rate, 0.001, 0.08);
+  normaliseLoudness(b, rate, kEffectRms);
+  fadeEdges(b, rate, 0.002, 0.08);
+  return b;
+}
+
+// One-pole high-pass; `cutoff` in Hz.
+class HighPass {
+ public:
+  HighPass(double cutoff, int rate) : low_(cutoff, rate) {}
+  float operator()(float x) { return x - low_(x); }
+
+ private:
+  LowPass low_;
+};
+
+// Two-pole resonant band-pass (state-variable filter); `hz` may change per sample.
+class BandPass {
+ public:
+  BandPass(double q, int rate) : damp_(1.0 / q), rate_(rate) {}
+  float operator()(float x, double hz) {
+    const double f = 2.0 * std::sin(std::numbers::pi * std::min(hz, rate_ / 6.0) / rate_);
+    low_ += f * band_;
+    const double high = x - low_ - damp_ * band_;
+    band_ += f * high;
+    return static_cast<float>(band_);
+  }
+
+ private:
+  double damp_;
+  int rate_;
+  double low_ = 0.0, band_ = 0.0;
+};
+
+// A rope torn by a saw: a sharp crack of bright noise, the freed rope's twang falling in pitch,
+// and a short metallic rasp of the teeth.
+Buffer snap(int rate) {
+  Buffer b(static_cast<size_t>(0.38 * rate));
+  Noise noise;
+  HighPass bright(2500.0, rate);
+  BandPass rasp(8.0, rate);
+  double phase = 0.0;
+  for (size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double crack = bright(noise.next()) * std::exp(-t * 90.0) * 1.6;
+    const double hz = 180.0 + 520.0 * std::exp(-t * 9.0);
+    phase += kTau * hz / rate;
+    const double twang = (std::sin(phase) + 0.45 * std::sin(2.0 * phase + 0.3) + 0.2 * std::sin(3.0 * phase)) *
+                         std::min(1.0, t / 0.004) * std::exp(-t * 9.5) * 0.55;
+    const double teeth = rasp(noise.next(), 3400.0) * (0.5 + 0.5 * std::sin(kTau * 95.0 * t)) * std::exp(-t * 22.0) * 2.2;
+    b[i] = static_cast<float>(crack + twang + teeth);
+  }
+  normaliseLoudness(b, rate, kEffectRms);
+  fadeEdges(b, rate, 0.001, 0.05);
+  return b;
+}
+
+// A lever switch: the press click, a bright two-note blip confirming it, and the release click.
+Buffer switchClick(int rate) {
+  Buffer b(static_cast<size_t>(0.26 * rate));
+  Noise noise;
+  BandPass body(5.0, rate);
+  for (size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    double click = std::exp(-t * 400.0);
+    if (t > 0.085) click += 0.7 * std::exp(-(t - 0.085) * 450.0);
+    const double clack = body(noise.next(), 2200.0) * click * 5.0;
+    // E6, then A6 from 50 ms: each note rings out on its own envelope.
+    double blip = 0.0;
+    const double notes[2][2] = {{1318.5, 0.0}, {1760.0, 0.05}};
+    for (const auto& [hz, start] : notes) {
+      if (t < start) continue;
+      blip += std::sin(kTau * hz * (t - start)) * std::min(1.0, (t - start) / 0.003) * std::exp(-(t - start) * 30.0) * 0.35;
+    }
+    b[i] = static_cast<float>(clack + blip);
+  }
+  normaliseLoudness(b, rate, kEffectRms);
+  fadeEdges(b, rate, 0.001, 0.04);
+  return b;
+}
+
+// A door sliding open: a low rumble of filtered noise that swells and sweeps up as the panels
+// move, ending on a soft wooden knock.
+Buffer door(int rate) {
+  Buffer b(static_cast<size_t>(0.75 * rate));
+  Noise noise;
+  BandPass slide(2.5, rate);
+  LowPass warm(900.0, rate);
+  for (size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double swell = std::sin(std::numbers::pi * std::min(1.0, t / 0.55));
+    const double rumble = slide(noise.next(), 180.0 + 500.0 * t) * swell * 1.3;
+    const double knockT = t - 0.55;
+    double knock = 0.0;
+    if (knockT > 0.0) {
+      knock = (std::sin(kTau * 140.0 * knockT) + 0.5 * warm(noise.next())) * std::min(1.0, knockT / 0.003) *
+              std::exp(-knockT * 30.0) * 0.8;
+    }
+    b[i] = static_cast<float>(rumble + knock);
+  }
+  normaliseLoudness(b, rate, kEffectRms);
+  fadeEdges(b, rate, 0.01, 0.05);
+  return b;
+}
+
+// The body hitting spikes or a saw: a heavy low thump, a crunch of mid-band noise and a short
+// falling groan.
+Buffer death(int rate) {
+  Buffer b(static_cast<size_t>(0.6 * rate));
+  Noise noise;
+  BandPass crunch(1.5, rate);
+  double phase = 0.0, groan = 0.0;
+  for (size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    const double hz = 55.0 + 90.0 * std::exp(-t * 18.0);
+    phase += kTau * hz / rate;
+    const double thump = std::sin(phase) * std::min(1.0, t / 0.002) * std::exp(-t * 9.0) * 1.2;
+    const double grit = crunch(noise.next(), 900.0) * std::exp(-t * 16.0) * 2.4;
+    groan += kTau * (330.0 * std::exp(-t * 3.0) + 90.0) / rate;
+    const double voice = (std::sin(groan) + 0.3 * std::sin(2.0 * groan)) * std::min(1.0, t / 0.02) * std::exp(-t * 6.0) * 0.25;
+    b[i] = static_cast<float>(thump + grit + voice);
+  }
+  normaliseLoudness(b, rate, kEffectRms);
+  fadeEdges(b, rate, 0.001, 0.1);
+  return b;
+}
+
+// An interface tap: a very short rounded pop.
+Buffer click(int rate) {
+  Buffer b(static_cast<size_t>(0.07 * rate));
+  Noise noise;
+  LowPass soft(3000.0, rate);
+  double phase = 0.0;
+  for (size_t i = 0; i < b.size(); ++i) {
+    const double t = static_cast<double>(i) / rate;
+    phase += kTau * (900.0 + 500.0 * std::exp(-t * 120.0)) / rate;
+    b[i] = static_cast<float>((std::sin(phase) * 0.8 + soft(noise.next()) * 0.3) * std::min(1.0, t / 0.001) *
+                              std::exp(-t * 70.0));
+  }
+  normaliseLoudness(b, rate, kEffectRms);
+  fadeEdges(b, rate, 0.0005, 0.015);
   return b;
 }
 
@@ -170,7 +330,11 @@ Buffer theme(int rate) {
       });
     }
   }
-  normalise(b, 0.6f);
+  // Whole-loop RMS: the loop has no silence to skip.
+  double sum = 0.0;
+  for (float v : b) sum += static_cast<double>(v) * v;
+  const double rms = std::sqrt(sum / static_cast<double>(b.size()));
+  for (float& v : b) v = static_cast<float>(v * (kMusicRms / rms));
   return b;
 }
 
@@ -210,9 +374,16 @@ int main(int argc, char** argv) {
   constexpr int kEffectRate = 44100;
   constexpr int kMusicRate = 32000;
   constexpr int kWav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-  bool ok = write(root / "Effects" / "cut.wav", cut(kEffectRate), kEffectRate, kWav);
-  ok = write(root / "Effects" / "win.wav", win(kEffectRate), kEffectRate, kWav) && ok;
-  ok = write(root / "Effects" / "lose.wav", lose(kEffectRate), kEffectRate, kWav) && ok;
+  struct Effect {
+    const char* name;
+    Buffer (*make)(int);
+  };
+  const Effect effects[] = {{"cut", cut},   {"snap", snap}, {"switch", switchClick}, {"door", door},
+                            {"death", death}, {"win", win},  {"lose", lose},          {"click", click}};
+  bool ok = true;
+  for (const Effect& e : effects) {
+    ok = write(root / "Effects" / (std::string(e.name) + ".wav"), e.make(kEffectRate), kEffectRate, kWav) && ok;
+  }
   ok = write(root / "Musics" / "theme.ogg", theme(kMusicRate), kMusicRate, SF_FORMAT_OGG | SF_FORMAT_VORBIS) && ok;
   return ok ? 0 : 1;
 }

@@ -155,6 +155,10 @@ void AudioSource::stop() {
 
 bool AudioSource::isPlaying() const { return voice_ && voice_->isPlaying(); }
 
+bool AudioSource::isPaused() const { return voice_ && voice_->isPaused(); }
+
+int AudioSource::activeOneShots() const { return voice_ ? voice_->activeOneShots() : 0; }
+
 double AudioSource::time() const { return voice_ ? voice_->time() : 0.0; }
 
 void AudioSource::followTransform() {

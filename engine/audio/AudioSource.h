@@ -68,6 +68,10 @@ class AudioSource : public Component {
   void stop();
   /// The clip or a one-shot is audible; false while paused.
   bool isPlaying() const;
+  /// Paused by pause() and not yet resumed or stopped.
+  bool isPaused() const;
+  /// One-shots playing or paused on this source.
+  int activeOneShots() const;
   /// Seconds into the clip.
   double time() const;
 

@@ -29,7 +29,8 @@ bool GlRenderer::init(const RendererConfig& config) {
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
     Log::warning(std::string("[render] PNG support of SDL_image is missing: ") + IMG_GetError());
   }
-  texts_ = std::make_unique<TextCache>(config.regularFont, config.boldFont, config.textCacheCapacity);
+  texts_ = std::make_unique<TextCache>(config.regularFont, config.boldFont, config.textCacheCapacity,
+                                       config.fallbackFont);
   meshPass_.sync(meshes_);
   const GLenum error = gl::GetError();
   if (error != GL_NO_ERROR) {

@@ -30,6 +30,8 @@ class MeshLibrary;
 struct RendererConfig {
   std::string regularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  /// Texts with characters the two fonts above lack (Chinese, Japanese) use this one.
+  std::string fallbackFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
   /// Text textures kept beyond those drawn in the current frame.
   size_t textCacheCapacity = 256;
 };

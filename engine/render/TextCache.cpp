@@ -43,6 +43,59 @@ SDL_Surface* renderWhite(TTF_Font* font, const char* text, const TextStyle& styl
   return surface;
 }
 
+// Decodes UTF-8 into code points; a malformed sequence becomes U+FFFD.
+void decodeUtf8(std::string_view s, std::vector<uint32_t>& out) {
+  out.clear();
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    size_t extra = 0;
+    uint32_t cp = b;
+    if (b >= 0x80) {
+      if ((b >> 5) == 0x6) {
+        extra = 1, cp = b & 0x1Fu;
+      } else if ((b >> 4) == 0xE) {
+        extra = 2, cp = b & 0x0Fu;
+      } else if ((b >> 3) == 0x1E) {
+        extra = 3, cp = b & 0x07u;
+      } else {
+        out.push_back(0xFFFDu);
+        ++i;
+        continue;
+      }
+    }
+    bool ok = i + extra < s.size();
+    for (size_t k = 1; ok && k <= extra; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      ok = (c >> 6) == 0x2;
+      cp = (cp << 6) | (c & 0x3Fu);
+    }
+    out.push_back(ok ? cp : 0xFFFDu);
+    i += ok ? extra + 1 : 1;
+  }
+}
+
+void appendUtf8(uint32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out.push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else if (cp < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+// Line breaks and other controls need no glyph.
+bool needsGlyph(uint32_t cp) { return cp >= 0x20 && cp != 0x7F; }
+
 uint8_t alphaAt(const SDL_Surface* s, int x, int y) {
   const auto* row = static_cast<const uint8_t*>(s->pixels) + static_cast<ptrdiff_t>(y) * s->pitch;
   const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
@@ -62,15 +115,18 @@ size_t TextCache::KeyHash::operator()(const KeyView& k) const {
   return h;
 }
 
-TextCache::TextCache(std::string regularFontPath, std::string boldFontPath, size_t capacity)
-    : paths_{std::move(regularFontPath), std::move(boldFontPath)}, capacity_(std::max<size_t>(capacity, 1)) {
+TextCache::TextCache(std::string regularFontPath, std::string boldFontPath, size_t capacity,
+                     std::string fallbackFontPath)
+    : paths_{std::move(regularFontPath), std::move(boldFontPath), fallbackFontPath, fallbackFontPath},
+      capacity_(std::max<size_t>(capacity, 1)) {
+  fontOk_[kFallback] = fontOk_[kFallbackBold] = !paths_[kFallback].empty();
   if (TTF_Init() != 0) {
     Log::error(std::string("[render] SDL_ttf did not start, texts will not draw: ") + TTF_GetError());
     return;
   }
   ttfReady_ = true;
   // Open each font once now so a wrong path is reported at start, not at the first label.
-  for (int i = 0; i < 2; ++i) fontOk_[i] = font(i == 1, 32, 0) != nullptr;
+  for (int i = kRegular; i <= kBold; ++i) fontOk_[i] = font(i, 32, 0) != nullptr;
   entries_.reserve(capacity_ + 1);
 }
 
@@ -84,19 +140,25 @@ TextCache::~TextCache() {
   if (ttfReady_) TTF_Quit();
 }
 
-TTF_Font* TextCache::font(bool bold, int pixelSize, int outline) {
-  const int which = bold ? 1 : 0;
-  if (!ttfReady_ || !fontOk_[which]) return nullptr;
-  const auto key = std::make_tuple(bold, pixelSize, outline);
+TTF_Font* TextCache::font(int face, int pixelSize, int outline) {
+  if (!ttfReady_ || !fontOk_[face]) return nullptr;
+  const auto key = std::make_tuple(face, pixelSize, outline);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(paths_[which].c_str(), pixelSize);
+  TTF_Font* f = TTF_OpenFont(paths_[face].c_str(), pixelSize);
   if (f == nullptr) {
-    Log::error("[render] font '" + paths_[which] + "' does not open: " + TTF_GetError());
-    fontOk_[which] = false;
+    const std::string line = "[render] font '" + paths_[face] + "' does not open: " + TTF_GetError();
+    if (face >= kFallback) {
+      Log::warning(line + "; characters the main fonts lack show as '?'");
+      fontOk_[kFallback] = fontOk_[kFallbackBold] = false;
+    } else {
+      Log::error(line);
+      fontOk_[face] = false;
+    }
     return nullptr;
   }
   TTF_SetFontOutline(f, outline);
+  if (face == kFallbackBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
   fonts_.emplace(key, f);
   return f;
 }
@@ -112,16 +174,39 @@ const TextTexture& TextCache::get(std::string_view text, const TextStyle& style)
   return it->second.texture;
 }
 
+int TextCache::chooseFace(std::string_view text, bool bold, int pixelSize) {
+  const int main = bold ? kBold : kRegular;
+  decodeUtf8(text, codepoints_);
+  TTF_Font* f = font(main, pixelSize, 0);
+  int missing = 0;
+  for (uint32_t cp : codepoints_) missing += f && needsGlyph(cp) && !TTF_GlyphIsProvided32(f, cp) ? 1 : 0;
+  int face = main;
+  if (missing > 0) {
+    const int fallback = bold ? kFallbackBold : kFallback;
+    if (TTF_Font* fb = font(fallback, pixelSize, 0)) {
+      int fallbackMissing = 0;
+      for (uint32_t cp : codepoints_) fallbackMissing += needsGlyph(cp) && !TTF_GlyphIsProvided32(fb, cp) ? 1 : 0;
+      if (fallbackMissing < missing) {
+        face = fallback;
+        f = fb;
+      }
+    }
+  }
+  scratch_.clear();
+  for (uint32_t cp : codepoints_) appendUtf8(f && needsGlyph(cp) && !TTF_GlyphIsProvided32(f, cp) ? '?' : cp, scratch_);
+  return face;
+}
+
 TextTexture TextCache::rasterize(std::string_view text, const TextStyle& style) {
   if (text.empty()) return {};
   const int size = clampedSize(style);
   const int outline = clampedOutline(style);
-  TTF_Font* fill = font(style.bold, size, 0);
-  TTF_Font* stroke = outline > 0 ? font(style.bold, size, outline) : nullptr;
+  const int face = chooseFace(text, style.bold, size);
+  TTF_Font* fill = font(face, size, 0);
+  TTF_Font* stroke = outline > 0 ? font(face, size, outline) : nullptr;
   if (fill == nullptr || (outline > 0 && stroke == nullptr)) return {};
 
   ++rasterizations_;
-  scratch_.assign(text);
   SDL_Surface* fillSurface = renderWhite(fill, scratch_.c_str(), style, style.wrapWidth);
   SDL_Surface* strokeSurface =
       stroke != nullptr ? renderWhite(stroke, scratch_.c_str(), style, style.wrapWidth > 0 ? style.wrapWidth + 2 * outline : 0)

@@ -30,8 +30,11 @@ struct TextTexture {
 class TextCache {
  public:
   /// Opens the fonts; a font that cannot be opened is logged (with its path) and texts in it
-  /// draw nothing.
-  TextCache(std::string regularFontPath, std::string boldFontPath, size_t capacity = 256);
+  /// draw nothing. A text with characters that its font lacks is drawn whole in the fallback
+  /// font (opened on first need; bold is synthesized) when that one has more of them; characters
+  /// that neither font has show as '?', never as empty boxes.
+  TextCache(std::string regularFontPath, std::string boldFontPath, size_t capacity = 256,
+            std::string fallbackFontPath = {});
   ~TextCache();
   TextCache(const TextCache&) = delete;
   TextCache& operator=(const TextCache&) = delete;
@@ -74,17 +77,22 @@ class TextCache {
     uint64_t lastUsed = 0;
   };
 
-  TextTexture rasterize(std::string_view text, const TextStyle& style);
-  TTF_Font* font(bool bold, int pixelSize, int outline);
+  enum Face { kRegular, kBold, kFallback, kFallbackBold, kFaceCount };
 
-  std::string paths_[2];
-  bool fontOk_[2] = {true, true};
+  TextTexture rasterize(std::string_view text, const TextStyle& style);
+  TTF_Font* font(int face, int pixelSize, int outline);
+  /// The face to draw `text` in, and `scratch_` set to the text with what it lacks as '?'.
+  int chooseFace(std::string_view text, bool bold, int pixelSize);
+
+  std::string paths_[kFaceCount];
+  bool fontOk_[kFaceCount] = {true, true, true, true};
   bool ttfReady_ = false;
   size_t capacity_;
   uint64_t frame_ = 1;
   uint64_t rasterizations_ = 0;
   std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
-  std::map<std::tuple<bool, int, int>, TTF_Font*> fonts_;
+  std::map<std::tuple<int, int, int>, TTF_Font*> fonts_;
+  std::vector<uint32_t> codepoints_;
   std::vector<uint8_t> pixels_;
   std::string scratch_;  // NUL-terminated copy of the text for SDL_ttf
 };

@@ -19,6 +19,7 @@
 #include "game/mechanics/MovablePin.h"
 #include "game/session/Game.h"
 #include "utils/PgGameObjectExtensions.h"
+#include "services/media/GameFeedback.h"
 
 void Player::awake() {
   PGBehaviour::awake();
@@ -43,6 +44,7 @@ void Player::fixedUpdate() {
   engine::RaycastHit hit;
   if (engine::Physics::raycast(world(), p, s - p, d - 1.0f, hit) && hit.collider &&
       hit.collider->gameObject().compareTag("Trap")) {
+    if (currentRope) GameFeedback::Play(GameCue::RopeSnap, &hit.collider->gameObject());
     CutRope(true);
   }
 }
@@ -65,6 +67,7 @@ void Player::CutRopeAt(int index) {
 void Player::Die() {
   if (isDead) return;
   isDead = true;
+  GameFeedback::Play(GameCue::Death, hips ? hips.get() : &gameObject());
   if (cam()) cam()->CamShake();
   if (_renderer) _renderer->setEnabled(false);
   if (deathVFX) deathVFX->play();

@@ -9,6 +9,7 @@
 #include "game/levels/Map.h"
 #include "game/mechanics/Traps.h"
 #include "game/session/Game.h"
+#include "services/media/GameFeedback.h"
 
 void SwitchElement::awake() {
   PGBehaviour::awake();
@@ -19,6 +20,7 @@ void SwitchElement::onCollisionEnter(const engine::Collision& collision) {
   engine::GameObject* other = collision.gameObject();
   if (!other || !other->compareTag("Player") || _alreadyActivated) return;
   _alreadyActivated = true;
+  GameFeedback::Play(GameCue::Switch, &gameObject());
   auto* tweens = world().system<engine::TweenSystem>();
   if (switchVisual && tweens) {
     tweens->localScaleAxis(switchVisual->transform(), engine::Axis::Y, 0.3f, 0.25f).setEase(engine::Ease::OutBack);
@@ -31,6 +33,7 @@ void SwitchElement::onCollisionEnter(const engine::Collision& collision) {
 
 void DoorSwitchItem::OnActivateAction() {
   SwitchInteractionBase::OnActivateAction();
+  GameFeedback::Play(GameCue::Door, &gameObject());
   auto* tweens = world().system<engine::TweenSystem>();
   if (!tweens) return;
   if (leftDoor) tweens->localScaleAxis(leftDoor->transform(), engine::Axis::X, 0.15f, 0.5f).setEase(engine::Ease::InOutSine);

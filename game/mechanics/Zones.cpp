@@ -8,6 +8,7 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "game/mechanics/Player.h"
 #include "game/session/Game.h"
+#include "services/media/GameFeedback.h"
 
 void PlayerPartsZone::AddPart(engine::GameObject& part) {
   if (!part.compareTag("Player")) return;
@@ -50,6 +51,7 @@ engine::Routine FinishZone::CheckWin() {
   co_await engine::WaitForSeconds(1.0f);
   if (player() && player()->isDead) co_return;
   if (confettiVFX) confettiVFX->play();
+  GameFeedback::Play(GameCue::Win, &gameObject());
   InvokeCallback(0.25f, [] {
     if (game()) game()->Win();
   });

@@ -10,6 +10,8 @@
 #include "game/mechanics/Player.h"
 #include "game/session/Menus.h"
 #include "services/hub/PGManager.h"
+#include "services/media/GameFeedback.h"
+#include "services/media/I18nNumberedText.h"
 
 void Game::awake() {
   PGBehaviour::awake();
@@ -35,7 +37,8 @@ void Game::setState(States v) {
       HideAllMenus();
       menuHome->Display();
       Reset();
-      if (tLevel) tLevel->setText("Level " + std::to_string(dataManager()->GetLevel()));
+      if (tLevel) tLevel->setText(I18nNumberedText::Compose("Level ", dataManager()->GetLevel()));
+      GameFeedback::Play(GameCue::Music);
       break;
     case States::Playing:
       if (pgManager()) pgManager()->OnGameStarted(dataManager()->GetLevel());
@@ -45,6 +48,7 @@ void Game::setState(States v) {
       break;
     case States::Lose:
       if (pgManager()) pgManager()->OnGameFinished(false, 0.0f);
+      GameFeedback::Play(GameCue::Lose);
       HideAllMenus();
       menuLose->Display();
       break;

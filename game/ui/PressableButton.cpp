@@ -16,6 +16,7 @@
 #include "game/session/Menus.h"
 #include "game/ui/Tutorial.h"
 #include "utils/BezierCurve.h"
+#include "services/media/GameFeedback.h"
 
 void PressableButton::awake() {
   PGBehaviour::awake();
@@ -51,6 +52,7 @@ void PressableButton::OnPointerUp(const engine::PointerEventData&) {
 }
 
 void PressableButton::OnClickButtonAction() {
+  GameFeedback::Play(GameCue::Cut);
   if (player()) player()->CutRope(true);
   ShowButton(false);
 }

@@ -17,10 +17,13 @@
 #include "services/hub/BuildKind.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/UtcDate.h"
+#include "services/media/I18nManager.h"
 #include "services/media/NoInternetManager.h"
+#include "services/media/PushNotificationManager.h"
 #include "services/media/RateManager.h"
 #include "services/media/SettingManager.h"
 #include "services/media/SoundManager.h"
+#include "services/media/VibrationManager.h"
 
 engine::Ref<PGManager> PGManager::instance;
 
@@ -35,7 +38,6 @@ void collect(engine::GameObject& root, engine::Ref<T>& slot, bool includeInactiv
   if (!slot) absent += absent.empty() ? name : std::string(", ") + name;
 }
 
-void addAbsent(std::string& absent, const char* name) { absent += absent.empty() ? name : std::string(", ") + name; }
 
 std::string deviceLocaleTag() {
   const std::vector<std::string> locales = engine::SystemLocale::preferredLocales();
@@ -79,15 +81,15 @@ void PGManager::CollectManagers() {
   collect(self, _analyticsManager, false, "AnalyticsManager", absent);
   collect(self, _fbManager, false, "FBManager", absent);
   collect(self, _gdprManager, false, "GdprManager", absent);
-  addAbsent(absent, "I18nManager");
+  collect(self, _i18nManager, false, "I18nManager", absent);
   collect(self, _mmpManager, false, "MmpManager", absent);
   collect(self, _noInternetManager, false, "NoInternetManager", absent);
-  addAbsent(absent, "PushNotificationManager");
+  collect(self, _pushNotificationManager, false, "PushNotificationManager", absent);
   collect(self, _rateManager, false, "RateManager", absent);
   collect(self, _requestManager, false, "RequestManager", absent);
   collect(self, _settingManager, true, "SettingManager", absent);
   collect(self, _soundManager, false, "SoundManager", absent);
-  addAbsent(absent, "VibrationManager");
+  collect(self, _vibrationManager, false, "VibrationManager", absent);
   // Said once: every caller of a missing manager skips it.
   if (!absent.empty()) engine::Log::warning("[Ludora] PGManager : no " + absent + " under the hub; their services are off");
 }

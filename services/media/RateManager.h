@@ -2,16 +2,24 @@
 
 #include "services/hub/BaseManager.h"
 
-/// The rate-this-game popup as the ad controller sees it: whether it is on screen.
+namespace engine {
+class RateBox;
+}
+
+/// Hands the store identifiers to the rate-this-game popup and opens it after a won level when
+/// the configuration allows it (and the popup's own conditions hold).
 class RateManager : public BaseManager {
  public:
-  /// Opens the popup; without `force` only when the popup's own conditions allow it (none yet).
-  void Show(bool force = false) {
-    if (force) _popupShown = true;
-  }
+  /// Opens the popup: at once when `force`, otherwise only if its display conditions are met.
+  void Show(bool force = false);
   /// The popup is on screen.
-  bool IsShow() const { return _popupShown; }
+  bool IsShow() const;
+  /// After a won level, when the configuration's RateBoxShow is on: counts the win and Show().
+  void OnGameFinished(bool levelComplete);
+
+ protected:
+  void start() override;
 
  private:
-  bool _popupShown = false;
+  static engine::RateBox* box();
 };

@@ -48,8 +48,8 @@ void GameScene::build(const SceneOptions& o) {
     w.createObject("AdsManager", &h).addComponent<AdsManager>();
     noInternet = &w.createObject("NoInternetManager", &h).addComponent<NoInternetManager>();
     engine::GameObject& s = w.createObject("SettingManager", &h);
+    s.setActive(false);  // the settings panel is hidden until its button is pressed
     settings = &s.addComponent<SettingManager>();
-    w.createObject("Panel", &s).setActive(false);
     w.attach(h, nullptr);
   }
 

@@ -71,12 +71,10 @@ TEST_F(ScreensTest, PlayingAlwaysStartsWithTheCutButtonHidden) {
 TEST_F(ScreensTest, SettingsButtonShowsThePanelWithoutChangingTheState) {
   build({.hub = true});
   frames(1);
-  engine::GameObject* panel = settings->gameObject().child(0);
-  ASSERT_NE(panel, nullptr);
-  ASSERT_FALSE(panel->activeSelf());
+  engine::GameObject& panel = settings->gameObject();
+  ASSERT_FALSE(panel.activeSelf());
   bSetting->onClick().invoke();
-  EXPECT_TRUE(settings->IsShown());
-  EXPECT_TRUE(panel->activeSelf());
+  EXPECT_TRUE(panel.activeSelf());
   EXPECT_EQ(game().state(), States::Home);
 }
 

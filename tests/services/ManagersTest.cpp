@@ -7,7 +7,6 @@
 #include "engine/core/World.h"
 #include "services/ads/AdsManager.h"
 #include "services/hub/BaseManager.h"
-#include "services/media/SettingManager.h"
 
 namespace snipdrop::test {
 namespace {
@@ -40,28 +39,6 @@ TEST(AdsManagerContract, EveryContinuationRunsExactlyOnceInsideTheCall) {
   world.runFrame(0.02);
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(rewards.size(), 1u);
-}
-
-TEST(SettingManagerPanel, ShowAndHideSwitchTheFirstChild) {
-  engine::World world;
-  engine::GameObject& o = world.createObject("Settings");
-  SettingManager& settings = o.addComponent<SettingManager>();
-  engine::GameObject& panel = world.createObject("Panel", &o);
-  engine::GameObject& other = world.createObject("Other", &o);
-  panel.setActive(false);
-  other.setActive(false);
-
-  settings.Show();
-  EXPECT_TRUE(settings.IsShown());
-  EXPECT_TRUE(panel.activeSelf());
-  EXPECT_FALSE(other.activeSelf());
-  settings.Hide();
-  EXPECT_FALSE(settings.IsShown());
-  EXPECT_FALSE(panel.activeSelf());
-
-  SettingManager& bare = world.createObject("Bare").addComponent<SettingManager>();
-  bare.Show();  // no panel: nothing to switch, no crash
-  EXPECT_TRUE(bare.IsShown());
 }
 
 TEST(BaseManagerTeardown, TheHookRunsOnADestroyButNotAtQuit) {

@@ -1,5 +1,6 @@
 """The main scene: the service hub, the stores, the camera, the character, the game and its screens."""
 from common import comp, node, ref, write
+import media_panels
 
 WHITE = [1, 1, 1, 1]
 INK = [0.16, 0.18, 0.26, 1]
@@ -15,13 +16,16 @@ def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5), stretch=F
                 anchoredPosition=list(pos), sizeDelta=list(size))
 
 
-def label(name, text, size, color=WHITE, anchor=(0.5, 0.5), pos=(0, 0), box=(1000, 160), bold=True, outline=False):
+def label(name, text, size, color=WHITE, anchor=(0.5, 0.5), pos=(0, 0), box=(1000, 160), bold=True, outline=False,
+          i18n=None):
     kind = "AdvancedText" if outline else "Text"
     c = comp(kind, text=text, fontSize=size, color=color, alignment="MiddleCenter", bold=bold)
     if outline:
         c["outlineColor"] = [0.10, 0.12, 0.22, 1]
         c["outlineWidth"] = 3
-    return node(name, [rect(anchor, pos, box), c])
+    # Labels with words show them in the player's language.
+    translate = i18n if i18n is not None else [comp("I18nElement")] if media_panels.has_letters(text) else []
+    return node(name, [rect(anchor, pos, box), c] + translate)
 
 
 def button(name, text, anchor, pos, size=(560, 200), color=ACCENT, extra=(), font=76):
@@ -30,6 +34,7 @@ def button(name, text, anchor, pos, size=(560, 200), color=ACCENT, extra=(), fon
         comp("Image", color=color, cornerRadius=60),
         comp("Button", pressedColor=[0.82, 0.82, 0.86, 1]),
         comp("Shadow", effectColor=SHADOW, effectDistance=[0, -14]),
+        comp("ButtonSound"),
         *extra,
     ], [label("Label", text, font, box=size)])
 
@@ -82,7 +87,8 @@ def screens():
         button("Retry", "RETRY", (0.5, 0), (0, 420), size=(620, 230), font=96),
     ])
     return node("Canvas", [rect(stretch=True), comp("Canvas", sortOrder=0)], [
-        label("LevelLabel", "Level 1", 88, anchor=(0.5, 1), pos=(0, -170), box=(800, 140), outline=True),
+        label("LevelLabel", "Level 1", 88, anchor=(0.5, 1), pos=(0, -170), box=(800, 140), outline=True,
+              i18n=[comp("I18nNumberedText", key="Level ")]),
         home, game, win, lose,
     ])
 
@@ -210,9 +216,7 @@ def hub():
         node("FBManager", [comp("FBManager")]),
         gdpr_manager(),
         ads_manager(),
-        node("NoInternetManager", [comp("NoInternetManager")]),
-        node("SettingManager", [comp("SettingManager")], [
-            node("SettingsPanel", [rect(stretch=True)], active=False)]),
+        *media_panels.managers(),
     ])
 
 
@@ -241,7 +245,8 @@ def main_scene():
         node("DataManager", [comp("DataManager")]),
         node("ResourcesManager", [comp("ResourcesManager", ignoreFirstMapRandom=5, numberMaps=0)]),
         node("Cam", [comp("Cam", pgCamera=ref("Cam/Camera"))], [
-            node("Camera", [comp("SceneCamera", fieldOfView=30, fitWidth=12.6, fitHeight=21.5, focusDistance=30)],
+            node("Camera", [comp("SceneCamera", fieldOfView=30, fitWidth=12.6, fitHeight=21.5, focusDistance=30),
+                            comp("AudioListener")],
                  position=[0, 0, 30])]),
         node("Player", prefab="Prefabs/Character"),
         node("Game", [comp("Game", menuHome=ref("Canvas/MenuHome"), menuGame=ref("Canvas/MenuGame"),

@@ -24,6 +24,7 @@
 #include "services/analytics/AnalyticsManager.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/PGManager.h"
+#include "engine/sdk/rate/RateBox.h"
 #include "services/media/RateManager.h"
 #include "services/media/SoundManager.h"
 
@@ -87,7 +88,13 @@ struct HubAdsFixture : ::testing::Test {
     hub = &root.addComponent<PGManager>();
     store = &world->createObject("PGDataManager", &root).addComponent<PGDataManager>();
     analytics = &world->createObject("AnalyticsManager", &root).addComponent<AnalyticsManager>();
-    rate = &world->createObject("RateManager", &root).addComponent<RateManager>();
+    engine::GameObject& rateObject = world->createObject("RateManager", &root);
+    rate = &rateObject.addComponent<RateManager>();
+    // The rate package with a bare dialog: enough for the rating box to be up or not.
+    engine::GameObject& rateBoxObject = world->createObject("RateBox", &rateObject);
+    engine::GameObject& rateDialog = world->createObject("Dialog", &rateBoxObject);
+    rateDialog.setActive(false);
+    rateBoxObject.addComponent<engine::RateBox>().dialog = engine::Ref<engine::GameObject>(&rateDialog);
     sound = &world->createObject("SoundManager", &root).addComponent<SoundManager>();
     ads = &world->createObject("AdsManager", &root).addComponent<AdsManager>();
     world->attach(root, nullptr);

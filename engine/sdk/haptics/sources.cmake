@@ -1,0 +1,5 @@
+list(APPEND SNIPDROP_SDK_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/Haptics.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HapticPatterns.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SdlControllerRumble.cpp)
+list(APPEND SNIPDROP_SDK_DEPS PkgConfig::SDL2)
