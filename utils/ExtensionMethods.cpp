@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "utils/Utf8Text.h"
 
 namespace {
@@ -125,6 +126,14 @@ float ExtensionMethods::CheckWordPerWords(std::string_view txt2, std::string_vie
     start = end + 1;
   }
 }
+
+void ExtensionMethods::DestroyChildren(engine::GameObject& object) {
+  // A copy: the walk must not depend on whether destroying changes the list it walks.
+  const std::vector<engine::GameObject*> children = object.children();
+  for (engine::GameObject* child : children) object.world().destroy(*child);
+}
+
+void ExtensionMethods::DestroyChildren(engine::Transform& transform) { DestroyChildren(transform.gameObject()); }
 
 float ExtensionMethods::Remap(float value, float from1, float to1, float from2, float to2) {
   // Clamp as "below min -> min, else above max -> max", which also defines a reversed range.

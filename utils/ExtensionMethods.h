@@ -7,10 +7,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "engine/core/GameObject.h"
 #include "utils/EnumTraits.h"
 
-/// The maker's general helpers: score text, word similarity, collections, remapping, vectors.
+/// The maker's general helpers: score text, word similarity, collections, scene children,
+/// remapping, vectors.
 struct ExtensionMethods {
   /// Abbreviated score: "850", "0.9k", "1.2k", "1M", then "B", "T", "aa".."bz". Every value from
   /// 900 up moves to the next suffix, and each step truncates to one decimal.
@@ -51,6 +54,26 @@ struct ExtensionMethods {
     std::uniform_int_distribution<std::size_t> pick(0, values.size() - 1);
     return values[pick(R())];
   }
+
+  /// Every T in `that`'s subtree except those on `that` itself, in the engine's depth-first
+  /// pre-order. Objects inactive in the hierarchy are skipped with their subtrees unless
+  /// `includeInactive`.
+  template <class T>
+  static std::vector<T*> GetComponentsInChildrenOnly(const engine::GameObject& that, bool includeInactive = false) {
+    std::vector<T*> out;
+    for (const engine::GameObject* child : that.children()) child->collectInChildren(out, includeInactive);
+    return out;
+  }
+  /// The same, below the object that `that` is on.
+  template <class T>
+  static std::vector<T*> GetComponentsInChildrenOnly(const engine::Component& that, bool includeInactive = false) {
+    return GetComponentsInChildrenOnly<T>(that.gameObject(), includeInactive);
+  }
+
+  /// Destroys every direct child (with its subtree) at the end of the frame, as World::destroy
+  /// does. Children added after the call are kept.
+  static void DestroyChildren(engine::GameObject& object);
+  static void DestroyChildren(engine::Transform& transform);
 
   /// `value` clamped to [from1, to1] and mapped linearly onto [from2, to2]. A range with
   /// from1 == to1 has no slope and gives from2.

@@ -45,4 +45,20 @@ struct PgArrayExtensions {
     out.insert(out.end(), that.begin() + static_cast<std::ptrdiff_t>(index) + 1, that.end());
     return out;
   }
+
+  /// A new array of the enabled behaviours of `that`, in order. Works on raw pointers and on
+  /// Ref<T>; an empty element (null, or a destroyed object's Ref) is left out.
+  template <class Element>
+    requires requires(const Element& e) {
+      static_cast<bool>(e);
+      e->enabled();
+    }
+  static std::vector<Element> RemoveDisable(const std::vector<Element>& that) {
+    std::vector<Element> out;
+    out.reserve(that.size());
+    for (const Element& element : that) {
+      if (element && element->enabled()) out.push_back(element);
+    }
+    return out;
+  }
 };

@@ -38,6 +38,22 @@ class RectTransform final : public Component {
   void setPivot(glm::vec2 v) { pivot_ = v; }
   void setAnchoredPosition(glm::vec2 v) { anchoredPosition_ = v; }
   void setSizeDelta(glm::vec2 v) { sizeDelta_ = v; }
+  /// The lower-left corner of the rectangle relative to the lower-left anchor (canvas units).
+  glm::vec2 offsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
+  /// The upper-right corner of the rectangle relative to the upper-right anchor.
+  glm::vec2 offsetMax() const { return anchoredPosition_ + sizeDelta_ * (glm::vec2(1.0f) - pivot_); }
+  /// Moves the lower-left corner; the upper-right one stays where it is.
+  void setOffsetMin(glm::vec2 v) {
+    const glm::vec2 change = v - offsetMin();
+    sizeDelta_ -= change;
+    anchoredPosition_ += change * (glm::vec2(1.0f) - pivot_);
+  }
+  /// Moves the upper-right corner; the lower-left one stays where it is.
+  void setOffsetMax(glm::vec2 v) {
+    const glm::vec2 change = v - offsetMax();
+    sizeDelta_ += change;
+    anchoredPosition_ += change * pivot_;
+  }
 
   /// Where the object is now, laid out from its root canvas.
   RectLayout layout() const;
