@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -19,6 +19,7 @@
 #include "game/levels/ResourcesManager.h"
 #include "game/session/Game.h"
 #include "game/session/Menus.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -183,18 +184,31 @@ int run(const Options& options) {
       auto last = std::chrono::steady_clock::now();
       long frame = 0;
       double elapsed = 0.0;
+      // A window is paced to its display (or to --fps); a headless run goes as fast as it can.
+      engine::SteadyFrameClock clock;
+      std::optional<engine::FramePacer> pacer;
+      if (window) pacer.emplace(clock, runtime.framePacing(options.fpsGiven ? options.fps : 0.0));
+      bool resumed = false;
       for (;;) {
         if (engine::QuitSignals::requested()) break;
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && elapsed + 1e-9 >= *options.seconds) break;
         if (!runtime.pumpEvents()) break;
+        if (runtime.paused()) {
+          // Minimised or in the background: nothing is simulated or drawn until it is back.
+          runtime.waitForEvents(100);
+          pacer->restart();
+          resumed = true;
+          continue;
+        }
         if (autoplay) autoplay->tick();
         double dt = fixedDt;
         if (window) {
           const auto now = std::chrono::steady_clock::now();
           dt = std::chrono::duration<double>(now - last).count();
           last = now;
-          if (frame == 0) dt = fixedDt;
+          if (frame == 0 || resumed) dt = fixedDt;
+          resumed = false;
         }
         if (!options.screenshot.empty() && frame + 1 == options.screenshotFrame) {
           runtime.graphics().requestScreenshot(options.screenshot);
@@ -202,9 +216,15 @@ int run(const Options& options) {
         runtime.frame(dt);
         ++frame;
         elapsed += dt;
-        if (window && !runtime.graphics().rendering()) {
-          // No GL: keep a window run from spinning a core.
-          std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        if (pacer) {
+          const engine::FramePacer::Mode before = pacer->mode();
+          pacer->endFrame();
+          if (pacer->mode() != before) {
+            engine::Log::info(pacer->mode() == engine::FramePacer::Mode::Vsync
+                                  ? "frames: vsync blocks, frames follow the display"
+                                  : "frames: vsync does not block; limited to " +
+                                        std::to_string(static_cast<int>(1.0 / pacer->interval() + 0.5)) + " per second");
+          }
         }
       }
       if (!options.screenshot.empty() && runtime.graphics().lastScreenshot().empty()) {

@@ -131,6 +131,21 @@ void Runtime::shutdown() {
   if (world_ && !world_->isQuitting()) world_->shutdown();
 }
 
+void Runtime::waitForEvents(int ms) {
+  if (window_) SDL_WaitEventTimeout(nullptr, ms);
+}
+
+engine::FramePacing Runtime::framePacing(double capFps) const {
+  engine::FramePacing p;
+  p.capFps = capFps;
+  const engine::Window* w = graphics_ ? graphics_->window() : nullptr;
+  if (w) {
+    p.refreshHz = w->refreshRate();
+    p.vsync = w->swapInterval() != 0;
+  }
+  return p;
+}
+
 bool Runtime::pumpEvents() {
   if (!window_) return true;
   bool keepRunning = true;
