@@ -44,13 +44,13 @@ void GameObject::refreshActive(std::vector<GameObject*>& changed) {
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  std::vector<GameObject*> changed;
-  refreshActive(changed);
-  if (changed.empty()) return;
+  ScratchStack<GameObject*>::Lease changed(world_->objectLists_);
+  refreshActive(*changed);
+  if (changed->empty()) return;
   if (active) {
-    world_->activateAll(changed);
+    world_->activateAll(*changed);
   } else {
-    world_->deactivateObjects(changed);
+    world_->deactivateObjects(*changed);
   }
 }
 
@@ -96,13 +96,13 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   }
   transform_.markDirty();
 
-  std::vector<GameObject*> changed;
-  refreshActive(changed);
-  if (changed.empty()) return;
+  ScratchStack<GameObject*>::Lease changed(world_->objectLists_);
+  refreshActive(*changed);
+  if (changed->empty()) return;
   if (activeInHierarchy_) {
-    world_->activateAll(changed);
+    world_->activateAll(*changed);
   } else {
-    world_->deactivateObjects(changed);
+    world_->deactivateObjects(*changed);
   }
 }
 

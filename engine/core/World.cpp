@@ -65,9 +65,9 @@ void World::attach(GameObject& object, GameObject* parent) {
     Log::error("attach: '" + object.name_ + "' is already part of a tree");
     return;
   }
-  std::vector<GameObject*> subtree;
-  collectSubtree(object, subtree);
-  for (GameObject* o : subtree) o->attached_ = true;
+  ScratchStack<GameObject*>::Lease subtree(objectLists_);
+  collectSubtree(object, *subtree);
+  for (GameObject* o : *subtree) o->attached_ = true;
   object.parent_ = parent;
   if (parent) {
     parent->children_.push_back(&object);
@@ -75,18 +75,17 @@ void World::attach(GameObject& object, GameObject* parent) {
     roots_.push_back(&object);
   }
   object.transform_.markDirty();
-  std::vector<GameObject*> changed;
-  object.refreshActive(changed);
-  activateAll(changed);
+  ScratchStack<GameObject*>::Lease changed(objectLists_);
+  object.refreshActive(*changed);
+  activateAll(*changed);
 }
 
 void World::activateAll(const std::vector<GameObject*>& objects) {
   // A hook may destroy objects of the list (immediately): hold handles, not pointers.
-  std::vector<ObjectHandle> handles;
-  handles.reserve(objects.size());
-  for (GameObject* o : objects) handles.push_back(o->handle());
+  ScratchStack<ObjectHandle>::Lease handles(handleLists_);
+  for (GameObject* o : objects) handles->push_back(o->handle());
   for (size_t i = 0; i < objects.size(); ++i) {
-    if (Object::isAlive(handles[i])) activateObject(*objects[i]);
+    if (Object::isAlive((*handles)[i])) activateObject(*objects[i]);
   }
 }
 
@@ -148,11 +147,10 @@ void World::quiet(Component& c) {
 }
 
 void World::deactivateObjects(const std::vector<GameObject*>& objects) {
-  std::vector<ObjectHandle> handles;
-  handles.reserve(objects.size());
-  for (GameObject* o : objects) handles.push_back(o->handle());
+  ScratchStack<ObjectHandle>::Lease handles(handleLists_);
+  for (GameObject* o : objects) handles->push_back(o->handle());
   for (size_t i = 0; i < objects.size(); ++i) {
-    if (!Object::isAlive(handles[i])) continue;
+    if (!Object::isAlive((*handles)[i])) continue;
     GameObject* o = objects[i];
     for (size_t k = 0; k < o->components_.size(); ++k) quiet(*o->components_[k]);
   }
@@ -160,9 +158,9 @@ void World::deactivateObjects(const std::vector<GameObject*>& objects) {
 
 void World::destroy(GameObject& object) {
   if (object.destroyQueued_) return;
-  std::vector<GameObject*> subtree;
-  collectSubtree(object, subtree);
-  for (GameObject* o : subtree) o->destroyQueued_ = true;
+  ScratchStack<GameObject*>::Lease subtree(objectLists_);
+  collectSubtree(object, *subtree);
+  for (GameObject* o : *subtree) o->destroyQueued_ = true;
   destroyQueue_.emplace_back(&object, object.handle());
 }
 
@@ -196,10 +194,11 @@ void World::clearScene() {
 void World::removeRoot(GameObject& object) { std::erase(roots_, &object); }
 
 void World::destroyNow(GameObject& object) {
-  std::vector<GameObject*> subtree;
+  ScratchStack<GameObject*>::Lease subtreeLease(objectLists_);
+  ScratchStack<ObjectHandle>::Lease handlesLease(handleLists_);
+  std::vector<GameObject*>& subtree = *subtreeLease;
+  std::vector<ObjectHandle>& handles = *handlesLease;
   collectSubtree(object, subtree);
-  std::vector<ObjectHandle> handles;
-  handles.reserve(subtree.size());
   for (GameObject* o : subtree) {
     o->destroyQueued_ = true;
     handles.push_back(o->handle());
@@ -262,14 +261,14 @@ void World::flushDestroyQueue() {
   // Entries carry the object's handle, so an entry whose object is already gone is skipped
   // without touching it.
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    std::vector<std::pair<Component*, ObjectHandle>> comps;
-    comps.swap(componentDestroyQueue_);
-    for (auto& [c, h] : comps) {
+    flushingComponents_.clear();
+    flushingComponents_.swap(componentDestroyQueue_);
+    for (auto& [c, h] : flushingComponents_) {
       if (Object::isAlive(h)) destroyComponentNow(*c);
     }
-    std::vector<std::pair<GameObject*, ObjectHandle>> objs;
-    objs.swap(destroyQueue_);
-    for (auto& [o, h] : objs) {
+    flushingObjects_.clear();
+    flushingObjects_.swap(destroyQueue_);
+    for (auto& [o, h] : flushingObjects_) {
       if (Object::isAlive(h)) destroyNow(*o);
     }
   }

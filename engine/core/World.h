@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/ScratchStack.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
 
@@ -134,6 +135,11 @@ class World {
   std::vector<Behaviour*> pendingStart_;
   std::vector<std::pair<GameObject*, ObjectHandle>> destroyQueue_;
   std::vector<std::pair<Component*, ObjectHandle>> componentDestroyQueue_;
+  /// The queues' other halves: a flush works on these while hooks queue more.
+  std::vector<std::pair<GameObject*, ObjectHandle>> flushingObjects_;
+  std::vector<std::pair<Component*, ObjectHandle>> flushingComponents_;
+  ScratchStack<GameObject*> objectLists_;
+  ScratchStack<ObjectHandle> handleLists_;
   std::vector<std::unique_ptr<System>> systems_;
   std::unordered_map<std::type_index, void*> services_;
   Time time_;
