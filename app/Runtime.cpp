@@ -112,7 +112,8 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
   if (const char* msaa = std::getenv("SNIPDROP_MSAA")) gc.msaaSamples = std::atoi(msaa);
   engine::GraphicsSystem& g = engine::GraphicsSystem::install(w, gc, &screen_);
   graphics_ = &g;
-  w.addSystem<engine::UiRenderSystem>(&g.drawList());
+  // Headless, nothing is drawn: the interface builds no draw list either.
+  w.addSystem<engine::UiRenderSystem>(g.rendering() ? &g.drawList() : nullptr);
   engine::AudioDeviceSettings audio;
   audio.mode = config.window ? engine::AudioMode::Device : engine::AudioMode::None;
   w.addSystem<engine::AudioSystem>(audio);

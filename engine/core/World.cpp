@@ -28,6 +28,7 @@ World::~World() {
 }
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
+  ++hierarchyVersion_;
   auto obj = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject& ref = *obj;
   ref.ownerIndex_ = objects_.size();
@@ -65,6 +66,7 @@ void World::attach(GameObject& object, GameObject* parent) {
     Log::error("attach: '" + object.name_ + "' is already part of a tree");
     return;
   }
+  ++hierarchyVersion_;
   ScratchStack<GameObject*>::Lease subtree(objectLists_);
   collectSubtree(object, *subtree);
   for (GameObject* o : *subtree) o->attached_ = true;
@@ -90,6 +92,7 @@ void World::activateAll(const std::vector<GameObject*>& objects) {
 }
 
 void World::insertSystem(std::unique_ptr<System> s) {
+  systemCache_.clear();
   auto it = std::upper_bound(systems_.begin(), systems_.end(), s->order(),
                              [](int order, const std::unique_ptr<System>& x) { return order < x->order(); });
   systems_.insert(it, std::move(s));
@@ -98,7 +101,7 @@ void World::insertSystem(std::unique_ptr<System> s) {
 void World::wake(Component& c) {
   if (c.awoken_) return;
   c.awoken_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (Behaviour* b = c.asBehaviour()) {
     b->createdFrame_ = time_.frameCount;
     b->inBehaviourList_ = true;
     b->listIndex_ = behaviours_.size();
@@ -143,7 +146,7 @@ void World::activateObject(GameObject& object) {
 
 void World::quiet(Component& c) {
   notifyDisable(c);
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.stopAll(*b);
+  if (Behaviour* b = c.asBehaviour()) routines_.stopAll(*b);
 }
 
 void World::deactivateObjects(const std::vector<GameObject*>& objects) {
@@ -167,6 +170,7 @@ void World::destroy(GameObject& object) {
 void World::destroy(Component& component) {
   if (component.destroyQueued_) return;
   component.destroyQueued_ = true;
+  ++hierarchyVersion_;
   componentDestroyQueue_.emplace_back(&component, component.handle());
 }
 
@@ -194,6 +198,7 @@ void World::clearScene() {
 void World::removeRoot(GameObject& object) { std::erase(roots_, &object); }
 
 void World::destroyNow(GameObject& object) {
+  ++hierarchyVersion_;
   ScratchStack<GameObject*>::Lease subtreeLease(objectLists_);
   ScratchStack<ObjectHandle>::Lease handlesLease(handleLists_);
   std::vector<GameObject*>& subtree = *subtreeLease;
@@ -231,7 +236,7 @@ void World::destroyNow(GameObject& object) {
     if (!Object::isAlive(handles[i])) continue;
     GameObject* o = subtree[i];
     for (auto& c : o->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (Behaviour* b = c->asBehaviour()) {
         routines_.stopAll(*b);
         forgetBehaviour(*b);
       }
@@ -248,10 +253,11 @@ void World::destroyNow(GameObject& object) {
 }
 
 void World::destroyComponentNow(Component& c) {
+  ++hierarchyVersion_;
   GameObject& o = *c.owner_;
   quiet(c);
   if (c.awoken_) c.onDestroy();
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  Behaviour* b = c.asBehaviour();
   if (b) forgetBehaviour(*b);
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != o.components_.end()) o.components_.erase(it);

@@ -137,6 +137,8 @@ std::span<const ContactEvent> PhysicsWorld::events() const { return impl_->conta
 
 std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return *impl_->world; }
+
 void PhysicsWorld::Impl::wakeAround(const btVector3& aabbMin, const btVector3& aabbMax) {
   if (!settings.allowSleep) return;
   bodies.forEach([&](std::uint32_t, BodyRecord& b) {
