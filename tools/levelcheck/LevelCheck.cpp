@@ -30,11 +30,15 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "game/levels/ResourcesManager.h"
+#include "LevelLanes.h"
 #include "WorkerPool.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+/// Workers per level searched side by side: enough to share a level's batches, few enough that
+/// the cores idle at the end of one batch go to another level.
+constexpr int kWorkersPerLane = 5;
 
 struct Trial {
   app::Plan plan;
@@ -195,8 +199,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  levelcheck::WorkerPool pool(jobs);
-  if (verify) return verifyPlans(pool, assets, levels, only);
+  const int workers = levelcheck::WorkerPool(jobs).workers();
+  if (verify) {
+    levelcheck::WorkerPool pool(workers);
+    return verifyPlans(pool, assets, levels, only);
+  }
+  // A few levels searched side by side, each with its share of the workers.
+  levelcheck::LevelLanes lanes(only ? 1 : workers / kWorkersPerLane);
+  levelcheck::WorkerPool pool(std::max(1, workers / lanes.lanes()));
 
   nlohmann::json report = nlohmann::json::array();
   nlohmann::json plans = nlohmann::json::object();
@@ -204,6 +214,7 @@ int main(int argc, char** argv) {
   const auto t0 = std::chrono::steady_clock::now();
   for (int index = 0; index < levels; ++index) {
     if (only && *only != index) continue;
+    if (lanes.inParent(index)) continue;
     const auto l0 = std::chrono::steady_clock::now();
     const LevelShape shape = shapeOf(assets, index);
     const auto& spans = shape.spans;
@@ -344,7 +355,9 @@ int main(int argc, char** argv) {
       plans[std::to_string(index)] = entry["plan"];
     }
     report.push_back(entry);
+    lanes.finish(index, report, plans, allSolvable);
   }
+  lanes.collect(report, plans, allSolvable);
   const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("checked %d level(s) in %.1fs: %s\n", only ? 1 : levels, total,
               allSolvable ? "all solvable" : "SOME LEVELS CANNOT BE WON");
