@@ -14,6 +14,7 @@
 #include "engine/graphics/SceneCamera.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerView.h"
+#include "engine/physics/BulletAllocator.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Window.h"
@@ -78,6 +79,8 @@ std::string findAssetsDir(const std::string& dir) {
 }
 
 Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
+  // Before the first Bullet object of the process: play then reuses Bullet's freed blocks.
+  engine::bullet_allocator::install();
   registerEngineComponents(registry_);
   registerGameComponents(registry_);
   resources_.setRoot(findAssetsDir(config.assetsDir));
