@@ -7,19 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
-#include <thread>
 
 #include <nlohmann/json.hpp>
 
-#include "app/Autoplay.h"
+#include "app/AutoplayDriver.h"
 #include "app/Runtime.h"
-#include "engine/ui/Button.h"
-#include "game/levels/DataManager.h"
-#include "game/levels/Map.h"
-#include "game/levels/ResourcesManager.h"
-#include "game/session/Game.h"
-#include "game/session/Menus.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -37,92 +32,6 @@
 
 namespace app {
 
-int printPrefs(const std::string& dataDir) {
-  engine::SqlitePrefsStore store(dataDir);
-  for (const engine::PrefsEntry& e : store.entries()) {
-    nlohmann::json line;
-    line["key"] = e.key;
-    line["type"] = std::string(engine::kindName(engine::kindOf(e.value)));
-    std::visit([&](const auto& v) { line["value"] = v; }, e.value);
-    std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-  }
-  return 0;
-}
-
-namespace {
-
-// Plays the levels with the stored plans of the level checker, one after the other.
-class AutoplayDriver {
- public:
-  AutoplayDriver(Runtime& runtime, nlohmann::json plans) : runtime_(runtime), plans_(std::move(plans)) {}
-
-  void tick() {
-    if (tapThroughAds(runtime_)) return;
-    Game* game = PGBehaviour::game();
-    if (!game || !game->map()) return;
-    if (!runner_) {
-      if (game->state() != Game::States::Home) return;
-      templateIndex_ = templateIndexOf(*game->map());
-      app::Plan plan;
-      const auto it = plans_.find(std::to_string(templateIndex_));
-      if (it != plans_.end() && it->is_object()) {
-        plan = {it->value("pin", 0.5f), it->value("wait", 0.0f), it->value("via", -1.0f)};
-        plan.startDelay = it->value("delay", 0.0f);
-      }
-      level_ = PGBehaviour::dataManager() ? PGBehaviour::dataManager()->GetLevel() : 0;
-      runner_ = std::make_unique<PlanRunner>(runtime_, plan);
-    }
-    if (pendingPress_) {
-      // Back home for the next attempt, once the end screen has been up for a moment (its
-      // buttons are wired when it starts): Next after a win, Retry after a loss, back otherwise.
-      if (game->state() == Game::States::Home) {
-        pendingPress_ = false;
-        runner_.reset();
-        return;
-      }
-      if (runtime_.world().time().time < pressAt_) return;
-      engine::Button* b = nullptr;
-      if (game->state() == Game::States::Win && game->menuWin) b = game->menuWin->bNext.get();
-      else if (game->state() == Game::States::Lose && game->menuLose) b = game->menuLose->bRetry.get();
-      else if (game->menuGame) b = game->menuGame->bBack.get();
-      if (b) b->onClick().invoke();
-      pressAt_ = runtime_.world().time().time + 0.2;
-      return;
-    }
-    const Outcome o = runner_->tick();
-    if (o == Outcome::Running) return;
-    std::printf("autoplay: level %d (Map%d): %s\n", level_, templateIndex_, outcomeName(o));
-    std::fflush(stdout);
-    // A reset keeps the bones' poses, so a plan found on a fresh start can miss after earlier
-    // attempts. After a few, move on to the next level rather than loop for ever (said so).
-    failures_ = o == Outcome::Won ? 0 : failures_ + 1;
-    if (failures_ >= kMaxAttempts && PGBehaviour::dataManager()) {
-      std::printf("autoplay: level %d (Map%d): skipped after %d attempts\n", level_, templateIndex_, failures_);
-      PGBehaviour::dataManager()->NextLevel();
-      if (game->resourcesManager()) game->resourcesManager()->mapLast.reset();
-      failures_ = 0;
-    }
-    pendingPress_ = true;
-    pressAt_ = runtime_.world().time().time + 0.6;
-  }
-
- private:
-  static int templateIndexOf(Map& map) {
-    const std::string& n = map.gameObject().name();
-    return n.rfind("Map", 0) == 0 ? std::atoi(n.c_str() + 3) : -1;
-  }
-
-  Runtime& runtime_;
-  nlohmann::json plans_;
-  std::unique_ptr<PlanRunner> runner_;
-  int templateIndex_ = -1;
-  int level_ = 0;
-  bool pendingPress_ = false;
-  double pressAt_ = 0.0;
-  int failures_ = 0;
-  static constexpr int kMaxAttempts = 3;
-};
-
 // The sample the services act on (a development build may force one) next to the stored one.
 void printSample() {
   PGManager* hub = PGManager::instance.get();
@@ -138,6 +47,20 @@ void printSample() {
               prefs ? prefs->getString("PG_PLAYER_SAMPLE", "-").c_str() : "-", kind);
   std::fflush(stdout);
 }
+
+int printPrefs(const std::string& dataDir) {
+  engine::SqlitePrefsStore store(dataDir);
+  for (const engine::PrefsEntry& e : store.entries()) {
+    nlohmann::json line;
+    line["key"] = e.key;
+    line["type"] = std::string(engine::kindName(engine::kindOf(e.value)));
+    std::visit([&](const auto& v) { line["value"] = v; }, e.value);
+    std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+  }
+  return 0;
+}
+
+namespace {
 
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -215,13 +138,7 @@ int run(const Options& options) {
     if (!script.empty()) runtime.world().addSystem<engine::ScriptedInput>(runtime.input(), script);
     std::unique_ptr<AutoplayDriver> autoplay;
     if (options.autoplay) {
-      std::string text;
-      const std::string plansPath = runtime.resources().root().string() + "/Maps/Plans.json";
-      nlohmann::json plans = readFile(plansPath, text) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
-      if (!plans.is_object()) {
-        engine::Log::error("autoplay: no plans in " + plansPath + "; the pin goes to the middle of each track");
-        plans = nlohmann::json::object();
-      }
+      nlohmann::json plans = loadPlans(runtime);
       autoplay = std::make_unique<AutoplayDriver>(runtime, std::move(plans));
     }
     if (!runtime.loadScene(options.scene)) {
@@ -232,18 +149,31 @@ int run(const Options& options) {
       auto last = std::chrono::steady_clock::now();
       long frame = 0;
       double elapsed = 0.0;
+      // A window is paced to its display (or to --fps); a headless run goes as fast as it can.
+      engine::SteadyFrameClock clock;
+      std::optional<engine::FramePacer> pacer;
+      if (window) pacer.emplace(clock, runtime.framePacing(options.fpsGiven ? options.fps : 0.0));
+      bool resumed = false;
       for (;;) {
         if (engine::QuitSignals::requested()) break;
         if (options.frames && frame >= *options.frames) break;
         if (options.seconds && elapsed + 1e-9 >= *options.seconds) break;
         if (!runtime.pumpEvents()) break;
+        if (runtime.paused()) {
+          // Minimised or in the background: nothing is simulated or drawn until it is back.
+          runtime.waitForEvents(100);
+          pacer->restart();
+          resumed = true;
+          continue;
+        }
         if (autoplay) autoplay->tick();
         double dt = fixedDt;
         if (window) {
           const auto now = std::chrono::steady_clock::now();
           dt = std::chrono::duration<double>(now - last).count();
           last = now;
-          if (frame == 0) dt = fixedDt;
+          if (frame == 0 || resumed) dt = fixedDt;
+          resumed = false;
         }
         if (!options.screenshot.empty() && frame + 1 == options.screenshotFrame) {
           runtime.graphics().requestScreenshot(options.screenshot);
@@ -251,9 +181,15 @@ int run(const Options& options) {
         runtime.frame(dt);
         ++frame;
         elapsed += dt;
-        if (window && !runtime.graphics().rendering()) {
-          // No GL: keep a window run from spinning a core.
-          std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        if (pacer) {
+          const engine::FramePacer::Mode before = pacer->mode();
+          pacer->endFrame();
+          if (pacer->mode() != before) {
+            engine::Log::info(pacer->mode() == engine::FramePacer::Mode::Vsync
+                                  ? "frames: vsync blocks, frames follow the display"
+                                  : "frames: vsync does not block; limited to " +
+                                        std::to_string(static_cast<int>(1.0 / pacer->interval() + 0.5)) + " per second");
+          }
         }
       }
       if (options.printSample) printSample();

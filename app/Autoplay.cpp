@@ -152,7 +152,14 @@ bool PlanRunner::moveTowards(float target) {
   Map* map = PGBehaviour::game()->map();
   // Fractions are of the track as its switches will have made it; the pin follows the point as
   // far as the track reaches now.
-  const std::vector<glm::vec3> track = finalTrack(*map);
+  // Worked out again only when the track changed (a switch extended it) or moved.
+  const glm::mat4 placed = map->trackPath->transform().localToWorldMatrix();
+  if (track_.empty() || trackSource_ != map->trackPath->points || trackPlaced_ != placed) {
+    trackSource_ = map->trackPath->points;
+    trackPlaced_ = placed;
+    track_ = finalTrack(*map);
+  }
+  const std::vector<glm::vec3>& track = track_;
   const float length = std::max(engine::polylineLength(track), 1e-3f);
   const float step = kDragSpeed * runtime_.world().time().deltaTime / length;
   target = std::clamp(target, 0.0f, 1.0f);

@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
 namespace app {
 
 class Runtime;
@@ -46,6 +49,9 @@ class PlanRunner {
   float position_ = 0.0f;  ///< current fraction along the track
   double phaseStart_ = 0.0;
   double restSince_ = 0.0;
+  std::vector<glm::vec3> track_;  ///< the map's final track in world space, once the drag has begun
+  std::vector<glm::vec3> trackSource_;  ///< the track's points it was worked out from
+  glm::mat4 trackPlaced_{1.0f};         ///< and where the track was
 };
 
 /// While an ad, the ad debugger or the first-launch consent screen is up, acts as a player does

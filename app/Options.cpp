@@ -35,7 +35,8 @@ std::string usage() {
          "  --headless             run without a window or audio device\n"
          "  --frames N             stop after N frames\n"
          "  --seconds S            stop after S seconds of frames\n"
-         "  --fps F                frame rate of a headless run (default 60)\n"
+         "  --fps F                frame rate of a headless run (default 60); in a window, the\n"
+         "                         most frames per second (default: the display's refresh rate)\n"
          "  --data-dir DIR         where the store and logs live\n"
          "  --assets DIR           the packaged resources folder\n"
          "  --log-file FILE        also write the log to FILE\n"
@@ -97,6 +98,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       double f = 0;
       if (!value(v) || !parseDouble(v, f) || f <= 0 || f > 10000) return fail("snipdrop: --fps needs a number in (0, 10000]");
       o.fps = f;
+      o.fpsGiven = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir) || o.dataDir.empty()) return fail("snipdrop: --data-dir needs a folder");
     } else if (a == "--assets") {

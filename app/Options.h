@@ -12,7 +12,8 @@ struct Options {
   bool headless = false;
   std::optional<long> frames;     ///< stop after this many frames
   std::optional<double> seconds;  ///< stop after this much game-loop time
-  double fps = 60.0;              ///< frame rate of a headless run
+  double fps = 60.0;              ///< frame rate of a headless run; with fpsGiven, the cap of a window
+  bool fpsGiven = false;          ///< --fps was on the command line
   std::string dataDir;            ///< empty: $XDG_DATA_HOME/snipdrop or ~/.local/share/snipdrop
   std::string assetsDir;          ///< empty: the assets folder found next to the executable or in the source tree
   std::string logFile;

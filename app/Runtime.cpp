@@ -14,6 +14,7 @@
 #include "engine/graphics/SceneCamera.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/PointerView.h"
+#include "engine/physics/BulletAllocator.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Window.h"
@@ -80,6 +81,8 @@ std::string findAssetsDir(const std::string& dir) {
 }
 
 Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
+  // Before the first Bullet object of the process: play then reuses Bullet's freed blocks.
+  engine::bullet_allocator::install();
   registerEngineComponents(registry_);
   registerGameComponents(registry_);
   resources_.setRoot(findAssetsDir(config.assetsDir));
@@ -119,7 +122,8 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
   if (const char* msaa = std::getenv("SNIPDROP_MSAA")) gc.msaaSamples = std::atoi(msaa);
   engine::GraphicsSystem& g = engine::GraphicsSystem::install(w, gc, &screen_);
   graphics_ = &g;
-  w.addSystem<engine::UiRenderSystem>(&g.drawList());
+  // Headless, nothing is drawn: the interface builds no draw list either.
+  w.addSystem<engine::UiRenderSystem>(g.rendering() ? &g.drawList() : nullptr);
   engine::registerSpriteLoader(resources_, [&g] { return g.renderer(); });
   engine::AudioDeviceSettings audio;
   audio.mode = config.window ? engine::AudioMode::Device : engine::AudioMode::None;
@@ -137,6 +141,21 @@ void Runtime::frame(double dt) { world_->runFrame(dt); }
 
 void Runtime::shutdown() {
   if (world_ && !world_->isQuitting()) world_->shutdown();
+}
+
+void Runtime::waitForEvents(int ms) {
+  if (window_) SDL_WaitEventTimeout(nullptr, ms);
+}
+
+engine::FramePacing Runtime::framePacing(double capFps) const {
+  engine::FramePacing p;
+  p.capFps = capFps;
+  const engine::Window* w = graphics_ ? graphics_->window() : nullptr;
+  if (w) {
+    p.refreshHz = w->refreshRate();
+    p.vsync = w->swapInterval() != 0;
+  }
+  return p;
 }
 
 bool Runtime::pumpEvents() {

@@ -6,6 +6,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/ResourceFolder.h"
+#include "engine/core/FramePacer.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/platform/AppLifecycleMonitor.h"
@@ -54,6 +55,12 @@ class Runtime {
   void frame(double dt);
   /// Pumps the window's events into input and lifecycle; false once the window asks to quit.
   bool pumpEvents();
+  /// A window that is minimised or has lost the focus: the loop runs no frames until it is back.
+  bool paused() const { return window_ && lifecycle_.paused(); }
+  /// Waits up to `ms` for the next window event (it stays queued for pumpEvents).
+  void waitForEvents(int ms);
+  /// What a frame pacer needs to know of this runtime's window, with a frame rate cap (<= 0: none).
+  engine::FramePacing framePacing(double capFps) const;
   /// Quit notifications to every object, then the world is torn down.
   void shutdown();
 

@@ -5,7 +5,6 @@
 
 #include <optional>
 
-#include "AllocationCounter.h"
 #include "LevelScene.h"
 #include "RawBulletScene.h"
 #include "engine/core/GameObject.h"
@@ -14,6 +13,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TestScene.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/BulletAllocationCounter.h"
 
 namespace {
 
@@ -22,8 +23,13 @@ namespace {
 // run for 400 s of game time before allocations are counted.
 constexpr int kWarmSteps = 20000;
 
+struct AllocationCount {
+  uint64_t cpp = allocationCount();
+  uint64_t bullet = bulletAllocationCount();
+};
+
 void reportAllocations(benchmark::State& state, const AllocationCount& before) {
-  const AllocationCount after = allocationsSoFar();
+  const AllocationCount after;
   const double steps = static_cast<double>(state.iterations());
   state.counters["allocs/step"] = static_cast<double>(after.cpp - before.cpp) / steps;
   state.counters["bullet_allocs/step"] = static_cast<double>(after.bullet - before.bullet) / steps;
@@ -34,7 +40,7 @@ void BM_BridgeStep(benchmark::State& state) {
   level::BridgeScene scene(state.range(0) != 0);
   for (int i = 0; i < kWarmSteps; ++i) scene.step();
   std::size_t events = 0;
-  const AllocationCount before = allocationsSoFar();
+  const AllocationCount before;
   for (auto _ : state) {
     scene.step();
     events += scene.world.events().size();
@@ -47,7 +53,7 @@ BENCHMARK(BM_BridgeStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 void BM_RawBulletStep(benchmark::State& state) {
   RawBulletScene scene(state.range(0) != 0);
   for (int i = 0; i < kWarmSteps; ++i) scene.step();
-  const AllocationCount before = allocationsSoFar();
+  const AllocationCount before;
   for (auto _ : state) scene.step();
   reportAllocations(state, before);
   state.counters["manifolds"] = scene.world().getDispatcher()->getNumManifolds();
@@ -59,7 +65,7 @@ void BM_BridgeStepWithTrapRay(benchmark::State& state) {
   level::BridgeScene scene;
   for (int i = 0; i < kWarmSteps; ++i) scene.step();
   int hits = 0;
-  const AllocationCount before = allocationsSoFar();
+  const AllocationCount before;
   for (auto _ : state) {
     scene.step();
     const glm::vec3 p = scene.world.bodyPose(scene.pin).position;
@@ -77,7 +83,7 @@ void BM_RayCastAcrossTheLevel(benchmark::State& state) {
   for (int i = 0; i < 50; ++i) scene.step();
   int hits = 0;
   float x = -5.0f;
-  const AllocationCount before = allocationsSoFar();
+  const AllocationCount before;
   for (auto _ : state) {
     x = x > 5.0f ? -5.0f : x + 0.37f;
     hits += scene.world.rayCast(glm::vec3(x, 8.0f, 0.0f), glm::vec3(0.1f, -1.0f, 0.0f), 20.0f).has_value() ? 1 : 0;
@@ -115,7 +121,7 @@ void BM_ComponentFrame(benchmark::State& state) {
   motion.speed = 1.5f;
 
   for (int i = 0; i < 3000; ++i) world.runFrame(0.02);
-  const AllocationCount before = allocationsSoFar();
+  const AllocationCount before;
   for (auto _ : state) world.runFrame(0.02);
   reportAllocations(state, before);
   state.counters["bodies"] = static_cast<double>(physics.physics().bodyCount());

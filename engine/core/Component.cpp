@@ -7,6 +7,8 @@ namespace engine {
 
 Component::~Component() = default;
 
+Behaviour* Component::asBehaviour() { return isBehaviour_ ? static_cast<Behaviour*>(this) : nullptr; }
+
 Transform& Component::transform() const { return owner_->transform(); }
 
 World& Component::world() const { return owner_->world(); }
@@ -18,6 +20,7 @@ bool Component::destroyQueued() const { return destroyQueued_ || owner_->destroy
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  if (owner_) owner_->world().hierarchyChanged();
   if (!awoken_ || !owner_->activeInHierarchy()) return;
   if (enabled) {
     owner_->world().notifyEnable(*this);

@@ -13,6 +13,7 @@ class Transform;
 class World;
 struct Collision;
 class Collider;
+class Behaviour;
 
 /// Something attached to a game object. The world calls the lifecycle hooks:
 /// awake once, when the object is first active in the hierarchy (in hierarchy pre-order,
@@ -36,6 +37,9 @@ class Component : public Object {
   /// True once destroy() has been called on it or its object.
   bool destroyQueued() const;
 
+  /// This component as a behaviour, or nullptr: a type tag, so per-frame code needs no cast.
+  Behaviour* asBehaviour();
+
   /// Short type name for logs and the component registry (set by the factory; default "Component").
   const std::string& typeName() const { return typeName_; }
   void setTypeName(std::string n) { typeName_ = std::move(n); }
@@ -54,6 +58,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class World;
+  friend class Behaviour;
 
   GameObject* owner_ = nullptr;
   std::string typeName_ = "Component";
@@ -61,6 +66,7 @@ class Component : public Object {
   bool awoken_ = false;
   bool enableNotified_ = false;  ///< onEnable ran and onDisable has not run since
   bool destroyQueued_ = false;
+  bool isBehaviour_ = false;
 };
 
 /// A component with per-frame steps, routines and physics reports.
@@ -80,7 +86,7 @@ class Behaviour : public Component {
   RoutineId invokeAfter(float delay, std::function<void()> action, bool unscaled = false);
 
  protected:
-  Behaviour() = default;
+  Behaviour() { isBehaviour_ = true; }
 
   virtual void start() {}
   virtual void update() {}

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -68,9 +69,9 @@ class Event {
         slots_[i].removed = true;
         continue;
       }
-      // Copy: the listener may add listeners, which can reallocate the vector.
-      std::function<void(Args...)> fn = slots_[i].fn;
-      fn(args...);
+      // Called where it stands: listeners added meanwhile go to the back of the deque, which
+      // moves no element, and removed ones stay until the outermost raise ends.
+      slots_[i].fn(args...);
     }
     --depth_;
     compact();
@@ -123,7 +124,7 @@ class Event {
     std::erase_if(slots_, [](const Slot& s) { return s.removed; });
   }
 
-  std::vector<Slot> slots_;
+  std::deque<Slot> slots_;
   ListenerId nextId_ = 0;
   int depth_ = 0;
 };

@@ -44,13 +44,14 @@ void GameObject::refreshActive(std::vector<GameObject*>& changed) {
 void GameObject::setActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  std::vector<GameObject*> changed;
-  refreshActive(changed);
-  if (changed.empty()) return;
+  world_->hierarchyChanged();
+  ScratchStack<GameObject*>::Lease changed(world_->objectLists_);
+  refreshActive(*changed);
+  if (changed->empty()) return;
   if (active) {
-    world_->activateAll(changed);
+    world_->activateAll(*changed);
   } else {
-    world_->deactivateObjects(changed);
+    world_->deactivateObjects(*changed);
   }
 }
 
@@ -64,6 +65,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     Log::error("setParent: '" + name_ + "' and '" + newParent->name_ + "' are not in the same tree");
     return;
   }
+  world_->hierarchyChanged();
   const glm::vec3 worldPos = transform_.position();
   const glm::quat worldRot = transform_.rotation();
   const glm::vec3 worldScale = transform_.lossyScale();
@@ -96,19 +98,20 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
   }
   transform_.markDirty();
 
-  std::vector<GameObject*> changed;
-  refreshActive(changed);
-  if (changed.empty()) return;
+  ScratchStack<GameObject*>::Lease changed(world_->objectLists_);
+  refreshActive(*changed);
+  if (changed->empty()) return;
   if (activeInHierarchy_) {
-    world_->activateAll(changed);
+    world_->activateAll(*changed);
   } else {
-    world_->deactivateObjects(changed);
+    world_->deactivateObjects(*changed);
   }
 }
 
 Component& GameObject::attachComponent(std::unique_ptr<Component> c) {
   Component& ref = *c;
   c->owner_ = this;
+  world_->hierarchyChanged();
   components_.push_back(std::move(c));
   world_->componentAttached(ref);
   return ref;

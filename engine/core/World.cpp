@@ -28,6 +28,7 @@ World::~World() {
 }
 
 GameObject& World::createObject(std::string name, GameObject* parent) {
+  ++hierarchyVersion_;
   auto obj = std::unique_ptr<GameObject>(new GameObject(*this, std::move(name)));
   GameObject& ref = *obj;
   ref.ownerIndex_ = objects_.size();
@@ -65,9 +66,10 @@ void World::attach(GameObject& object, GameObject* parent) {
     Log::error("attach: '" + object.name_ + "' is already part of a tree");
     return;
   }
-  std::vector<GameObject*> subtree;
-  collectSubtree(object, subtree);
-  for (GameObject* o : subtree) o->attached_ = true;
+  ++hierarchyVersion_;
+  ScratchStack<GameObject*>::Lease subtree(objectLists_);
+  collectSubtree(object, *subtree);
+  for (GameObject* o : *subtree) o->attached_ = true;
   object.parent_ = parent;
   if (parent) {
     parent->children_.push_back(&object);
@@ -75,22 +77,22 @@ void World::attach(GameObject& object, GameObject* parent) {
     roots_.push_back(&object);
   }
   object.transform_.markDirty();
-  std::vector<GameObject*> changed;
-  object.refreshActive(changed);
-  activateAll(changed);
+  ScratchStack<GameObject*>::Lease changed(objectLists_);
+  object.refreshActive(*changed);
+  activateAll(*changed);
 }
 
 void World::activateAll(const std::vector<GameObject*>& objects) {
   // A hook may destroy objects of the list (immediately): hold handles, not pointers.
-  std::vector<ObjectHandle> handles;
-  handles.reserve(objects.size());
-  for (GameObject* o : objects) handles.push_back(o->handle());
+  ScratchStack<ObjectHandle>::Lease handles(handleLists_);
+  for (GameObject* o : objects) handles->push_back(o->handle());
   for (size_t i = 0; i < objects.size(); ++i) {
-    if (Object::isAlive(handles[i])) activateObject(*objects[i]);
+    if (Object::isAlive((*handles)[i])) activateObject(*objects[i]);
   }
 }
 
 void World::insertSystem(std::unique_ptr<System> s) {
+  systemCache_.clear();
   auto it = std::upper_bound(systems_.begin(), systems_.end(), s->order(),
                              [](int order, const std::unique_ptr<System>& x) { return order < x->order(); });
   systems_.insert(it, std::move(s));
@@ -99,7 +101,7 @@ void World::insertSystem(std::unique_ptr<System> s) {
 void World::wake(Component& c) {
   if (c.awoken_) return;
   c.awoken_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (Behaviour* b = c.asBehaviour()) {
     b->createdFrame_ = time_.frameCount;
     b->inBehaviourList_ = true;
     b->listIndex_ = behaviours_.size();
@@ -144,15 +146,14 @@ void World::activateObject(GameObject& object) {
 
 void World::quiet(Component& c) {
   notifyDisable(c);
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.stopAll(*b);
+  if (Behaviour* b = c.asBehaviour()) routines_.stopAll(*b);
 }
 
 void World::deactivateObjects(const std::vector<GameObject*>& objects) {
-  std::vector<ObjectHandle> handles;
-  handles.reserve(objects.size());
-  for (GameObject* o : objects) handles.push_back(o->handle());
+  ScratchStack<ObjectHandle>::Lease handles(handleLists_);
+  for (GameObject* o : objects) handles->push_back(o->handle());
   for (size_t i = 0; i < objects.size(); ++i) {
-    if (!Object::isAlive(handles[i])) continue;
+    if (!Object::isAlive((*handles)[i])) continue;
     GameObject* o = objects[i];
     for (size_t k = 0; k < o->components_.size(); ++k) quiet(*o->components_[k]);
   }
@@ -160,15 +161,16 @@ void World::deactivateObjects(const std::vector<GameObject*>& objects) {
 
 void World::destroy(GameObject& object) {
   if (object.destroyQueued_) return;
-  std::vector<GameObject*> subtree;
-  collectSubtree(object, subtree);
-  for (GameObject* o : subtree) o->destroyQueued_ = true;
+  ScratchStack<GameObject*>::Lease subtree(objectLists_);
+  collectSubtree(object, *subtree);
+  for (GameObject* o : *subtree) o->destroyQueued_ = true;
   destroyQueue_.emplace_back(&object, object.handle());
 }
 
 void World::destroy(Component& component) {
   if (component.destroyQueued_) return;
   component.destroyQueued_ = true;
+  ++hierarchyVersion_;
   componentDestroyQueue_.emplace_back(&component, component.handle());
 }
 
@@ -196,10 +198,12 @@ void World::clearScene() {
 void World::removeRoot(GameObject& object) { std::erase(roots_, &object); }
 
 void World::destroyNow(GameObject& object) {
-  std::vector<GameObject*> subtree;
+  ++hierarchyVersion_;
+  ScratchStack<GameObject*>::Lease subtreeLease(objectLists_);
+  ScratchStack<ObjectHandle>::Lease handlesLease(handleLists_);
+  std::vector<GameObject*>& subtree = *subtreeLease;
+  std::vector<ObjectHandle>& handles = *handlesLease;
   collectSubtree(object, subtree);
-  std::vector<ObjectHandle> handles;
-  handles.reserve(subtree.size());
   for (GameObject* o : subtree) {
     o->destroyQueued_ = true;
     handles.push_back(o->handle());
@@ -232,7 +236,7 @@ void World::destroyNow(GameObject& object) {
     if (!Object::isAlive(handles[i])) continue;
     GameObject* o = subtree[i];
     for (auto& c : o->components_) {
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+      if (Behaviour* b = c->asBehaviour()) {
         routines_.stopAll(*b);
         forgetBehaviour(*b);
       }
@@ -249,10 +253,11 @@ void World::destroyNow(GameObject& object) {
 }
 
 void World::destroyComponentNow(Component& c) {
+  ++hierarchyVersion_;
   GameObject& o = *c.owner_;
   quiet(c);
   if (c.awoken_) c.onDestroy();
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  Behaviour* b = c.asBehaviour();
   if (b) forgetBehaviour(*b);
   auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](const auto& p) { return p.get() == &c; });
   if (it != o.components_.end()) o.components_.erase(it);
@@ -262,14 +267,14 @@ void World::flushDestroyQueue() {
   // Entries carry the object's handle, so an entry whose object is already gone is skipped
   // without touching it.
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
-    std::vector<std::pair<Component*, ObjectHandle>> comps;
-    comps.swap(componentDestroyQueue_);
-    for (auto& [c, h] : comps) {
+    flushingComponents_.clear();
+    flushingComponents_.swap(componentDestroyQueue_);
+    for (auto& [c, h] : flushingComponents_) {
       if (Object::isAlive(h)) destroyComponentNow(*c);
     }
-    std::vector<std::pair<GameObject*, ObjectHandle>> objs;
-    objs.swap(destroyQueue_);
-    for (auto& [o, h] : objs) {
+    flushingObjects_.clear();
+    flushingObjects_.swap(destroyQueue_);
+    for (auto& [o, h] : flushingObjects_) {
       if (Object::isAlive(h)) destroyNow(*o);
     }
   }

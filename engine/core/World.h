@@ -3,13 +3,13 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/ScratchStack.h"
 #include "engine/core/System.h"
 #include "engine/core/Time.h"
 
@@ -77,25 +77,54 @@ class World {
     insertSystem(std::move(s));
     return ref;
   }
+  /// The first system that is a T, or nullptr. Looked up once per type (per-frame callers find
+  /// it in a short list by the address of its type, without a cast).
   template <class T>
   T* system() const {
-    for (const auto& s : systems_) {
-      if (auto* t = dynamic_cast<T*>(s.get())) return t;
+    const std::type_info* key = &typeid(T);
+    for (const auto& [k, s] : systemCache_) {
+      if (k == key) return static_cast<T*>(s);
     }
-    return nullptr;
+    T* found = nullptr;
+    for (const auto& s : systems_) {
+      if (auto* t = dynamic_cast<T*>(s.get())) {
+        found = t;
+        break;
+      }
+    }
+    systemCache_.emplace_back(key, found);
+    return found;
   }
 
   /// Process-wide services that components reach through their world (the persistent store, the
   /// resource folder, the keyboard, ...). The world does not own them; tests provide their own.
   template <class T>
   void provide(T* service) {
-    services_[std::type_index(typeid(T))] = service;
+    for (auto& [type, s] : services_) {
+      if (*type == typeid(T)) {
+        s = service;
+        return;
+      }
+    }
+    services_.emplace_back(&typeid(T), service);
   }
   template <class T>
   T* service() const {
-    auto it = services_.find(std::type_index(typeid(T)));
-    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    // By the address of the type first: cheap enough for every frame.
+    for (const auto& [type, s] : services_) {
+      if (type == &typeid(T)) return static_cast<T*>(s);
+    }
+    for (const auto& [type, s] : services_) {
+      if (*type == typeid(T)) return static_cast<T*>(s);
+    }
+    return nullptr;
   }
+
+  /// Changes whenever what an interface walk would find may have changed: an object created,
+  /// attached, destroyed, moved in the tree or (de)activated, a component added, destroyed,
+  /// enabled or disabled. Walkers keep what they found until it changes.
+  uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+  void hierarchyChanged() { ++hierarchyVersion_; }
 
   /// Every component of a given type on live objects, active in the hierarchy (or not).
   template <class T>
@@ -134,8 +163,15 @@ class World {
   std::vector<Behaviour*> pendingStart_;
   std::vector<std::pair<GameObject*, ObjectHandle>> destroyQueue_;
   std::vector<std::pair<Component*, ObjectHandle>> componentDestroyQueue_;
+  /// The queues' other halves: a flush works on these while hooks queue more.
+  std::vector<std::pair<GameObject*, ObjectHandle>> flushingObjects_;
+  std::vector<std::pair<Component*, ObjectHandle>> flushingComponents_;
+  ScratchStack<GameObject*> objectLists_;
+  ScratchStack<ObjectHandle> handleLists_;
   std::vector<std::unique_ptr<System>> systems_;
-  std::unordered_map<std::type_index, void*> services_;
+  std::vector<std::pair<const std::type_info*, void*>> services_;
+  mutable std::vector<std::pair<const std::type_info*, void*>> systemCache_;
+  uint64_t hierarchyVersion_ = 1;
   Time time_;
   RoutineScheduler routines_;
   std::mt19937 random_;

@@ -1,5 +1,6 @@
 #include "engine/input/PathDrag.h"
 
+#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -13,9 +14,22 @@
 #include "engine/input/PointerView.h"
 
 namespace engine {
+namespace {
+
+// The path in world space, worked out again on every drag frame into storage that is sized when
+// a drag component wakes (a level load), so dragging allocates nothing.
+std::vector<glm::vec3>& scratchPoints() {
+  thread_local std::vector<glm::vec3> pts;
+  return pts;
+}
+
+}  // namespace
 
 void PathDrag::awake() {
   if (!selectable) selectable = Ref<FingerSelectable>(gameObject().getComponent<FingerSelectable>());
+  std::vector<glm::vec3>& pts = scratchPoints();
+  const size_t wanted = std::max<size_t>(64, path ? 2 * path->points.size() : 0);
+  if (pts.capacity() < wanted) pts.reserve(wanted);
 }
 
 void PathDrag::lateUpdate() {
@@ -27,7 +41,7 @@ void PathDrag::lateUpdate() {
   if (!f || !f->held) return;
   glm::vec3 origin, direction;
   if (!view->screenRay(f->position, origin, direction)) return;
-  thread_local std::vector<glm::vec3> pts;
+  std::vector<glm::vec3>& pts = scratchPoints();
   path->worldPoints(pts);
   glm::vec3 p;
   if (nearestPointOnPolylineToRay(pts, origin, direction, p)) transform().setPosition(p);
@@ -35,7 +49,7 @@ void PathDrag::lateUpdate() {
 
 void PathDrag::dragTowards(const glm::vec3& worldPoint) {
   if (!path || !isActiveAndEnabled()) return;
-  thread_local std::vector<glm::vec3> pts;
+  std::vector<glm::vec3>& pts = scratchPoints();
   path->worldPoints(pts);
   if (pts.empty()) return;
   // A ray straight through the point along the view axis finds the nearest path point in the plane.

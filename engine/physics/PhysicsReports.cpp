@@ -31,7 +31,7 @@ void PhysicsSystem::collectTargets(Collider& self) {
   targets_.clear();
   auto add = [&](GameObject& o) {
     for (const auto& comp : o.components()) {
-      if (auto* b = dynamic_cast<Behaviour*>(comp.get())) targets_.push_back({b, b->handle()});
+      if (Behaviour* b = comp->asBehaviour()) targets_.push_back({b, b->handle()});
     }
   };
   add(self.gameObject());

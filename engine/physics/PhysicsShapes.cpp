@@ -261,6 +261,25 @@ ShapeGeometry PhysicsWorld::shapeGeometry(ShapeId id) const {
   return rec ? rec->def.geometry : ShapeGeometry{};
 }
 
+bool PhysicsWorld::Impl::resizeInPlace(ShapeRecord& rec, BodyRecord& b, const ShapeGeometry& geometry) {
+  // A box that only changes size (a collider whose object is being scaled) keeps its Bullet
+  // shape, when nothing else depends on its size: the body is not dynamic (no inertia to redo)
+  // and uses the shape directly (no compound to rebuild).
+  if (geometry.type != ShapeType::Box || rec.def.geometry.type != ShapeType::Box || b.type == BodyType::Dynamic) return false;
+  const bool direct = rec.def.trigger ? rec.triggerObject != nullptr
+                                      : rec.def.enabled && !b.compound && b.rigid->getCollisionShape() == rec.shape.get();
+  if (!direct) return false;
+  auto* box = static_cast<btBoxShape*>(rec.shape.get());
+  // Built the way a new shape is (on the stack), so the numbers match one bit for bit.
+  btBoxShape fresh(btVector3(geometry.halfExtents.x, geometry.halfExtents.y, geometry.halfExtents.z));
+  fresh.setMargin(physics_detail::boxMargin(geometry));
+  box->setImplicitShapeDimensions(fresh.getImplicitShapeDimensions());
+  box->btConvexInternalShape::setMargin(fresh.getMargin());
+  rec.def.geometry = geometry;
+  world->updateSingleAabb(rec.def.trigger ? rec.triggerObject.get() : static_cast<btCollisionObject*>(b.rigid.get()));
+  return true;
+}
+
 bool PhysicsWorld::setShapeGeometry(ShapeId id, const ShapeGeometry& geometry) {
   Impl& w = *impl_;
   Impl::ShapeRecord* rec = w.findShape(id, "setShapeGeometry");

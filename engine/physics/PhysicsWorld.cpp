@@ -36,6 +36,42 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s) : settings(s) {
   // would otherwise recompute every static collider's bounds in every step.
   world->setForceUpdateAllAabbs(false);
   emptyShape = std::make_unique<btEmptyShape>();
+  prewarm();
+}
+
+void PhysicsWorld::Impl::prewarm() {
+  // Bullet's arrays (overlapping pairs, manifolds, islands, solver pools) grow to the largest step
+  // they have seen and keep that size. Two steps of a heap of touching, jointed boxes grow them
+  // well past what a level needs, so that play does not allocate; then the world is as new again.
+  constexpr int kSide = 4;
+  constexpr int kLayers = 3;
+  btBoxShape box(btVector3(0.5f, 0.5f, 0.5f));
+  btVector3 inertia;
+  box.calculateLocalInertia(1.0f, inertia);
+  std::vector<std::unique_ptr<btRigidBody>> heap;
+  std::vector<std::unique_ptr<btTypedConstraint>> links;
+  heap.reserve(kSide * kSide * kLayers);
+  for (int i = 0; i < kSide * kSide * kLayers; ++i) {
+    btRigidBody::btRigidBodyConstructionInfo info(1.0f, nullptr, &box, inertia);
+    info.m_startWorldTransform.setOrigin(btVector3(0.95f * static_cast<float>(i % kSide),
+                                                   0.95f * static_cast<float>(i / (kSide * kSide)),
+                                                   0.95f * static_cast<float>((i / kSide) % kSide)));
+    heap.push_back(std::make_unique<btRigidBody>(info));
+    heap.back()->forceActivationState(DISABLE_DEACTIVATION);
+    world->addRigidBody(heap.back().get());
+    if (i > 0 && i % 2 == 0) {
+      links.push_back(std::make_unique<btPoint2PointConstraint>(*heap[static_cast<size_t>(i - 1)], *heap.back(),
+                                                                btVector3(0.5f, 0, 0), btVector3(-0.5f, 0, 0)));
+      world->addConstraint(links.back().get());
+    }
+  }
+  for (int i = 0; i < 2; ++i) world->stepSimulation(0.02f, 0, 0.02f);
+  for (auto& c : links) world->removeConstraint(c.get());
+  for (auto& b : heap) world->removeRigidBody(b.get());
+  // The broadphase starts over (ids, stages, trees) and the solver forgets its seed, so a world
+  // steps exactly as one that never saw the heap.
+  broadphase->resetPool(dispatcher.get());
+  solver->reset();
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -100,6 +136,8 @@ const WorldSettings& PhysicsWorld::settings() const { return impl_->settings; }
 std::span<const ContactEvent> PhysicsWorld::events() const { return impl_->contacts.events(); }
 
 std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return *impl_->world; }
 
 void PhysicsWorld::Impl::wakeAround(const btVector3& aabbMin, const btVector3& aabbMax) {
   if (!settings.allowSleep) return;

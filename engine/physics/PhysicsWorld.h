@@ -17,6 +17,8 @@
 #include "engine/physics/RayCast.h"
 #include "engine/physics/ShapeDef.h"
 
+class btDiscreteDynamicsWorld;
+
 namespace engine {
 
 /// The Bullet world behind the game's 3D physics, with its own handles for bodies, shapes and
@@ -140,6 +142,10 @@ class PhysicsWorld {
   /// not hit; maxDistance <= 0 or a zero direction hits nothing. Ties go to the smaller ShapeId.
   std::optional<RayHit> rayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                 const RayFilter& filter = {}) const;
+
+  /// The Bullet world inside, for benchmarks that measure this bridge against Bullet itself.
+  /// Changing it behind the bridge's back is not supported.
+  btDiscreteDynamicsWorld& bulletWorld();
 
   struct Impl;
 

@@ -41,6 +41,11 @@ class Window {
   /// Size of the GL framebuffer in pixels (larger than size() on high-density displays).
   glm::ivec2 drawableSize() const;
   void setTitle(const std::string& title);
+  /// The swap interval the driver reports after start: 0 none, 1 vsync, -1 adaptive vsync. A
+  /// driver may report vsync and still not block in the swap (see FramePacer).
+  int swapInterval() const;
+  /// Refresh rate of the display the window is on, in Hz; 0 when the driver does not say.
+  int refreshRate() const;
   /// Multisample count the context got (0: none).
   int msaaSamples() const { return msaaSamples_; }
   SDL_Window* sdlWindow() const { return window_; }

@@ -51,7 +51,20 @@ void execute(GameObject* object, const PointerEventData& data, void (Handler::*m
 
 EventSystem::EventSystem(World& world) : world_(world) { pointers_.resize(InputSystem::kMaxFingers); }
 
-Graphic* EventSystem::raycast(glm::vec2 screenPoint) { return raycastUi(world_, walker_, screenPoint); }
+Graphic* EventSystem::raycast(glm::vec2 screenPoint) {
+  ++raycasts_;
+  return raycastUi(world_, walker_, screenPoint);
+}
+
+GameObject* EventSystem::underFinger(PointerState& s, glm::vec2 position, bool changed) {
+  if (changed || !s.cast || s.castAt != position || s.castVersion != world_.hierarchyVersion()) {
+    s.cast = true;
+    s.castAt = position;
+    s.castVersion = world_.hierarchyVersion();
+    return hitObject(position);
+  }
+  return s.data.pointerCurrentRaycast.get();
+}
 
 GameObject* EventSystem::hitObject(glm::vec2 screenPoint) {
   Graphic* g = raycast(screenPoint);
@@ -77,17 +90,18 @@ void EventSystem::beginFrame(World& world) {
     s.data.pointerId = f.id;
     s.data.position = f.position;
     const bool tracked = f.id == 0 || f.held || f.wentDown || f.wentUp;
-    s.data.pointerCurrentRaycast = Ref<GameObject>(tracked ? hitObject(f.position) : nullptr);
+    if (!tracked) s.cast = false;
+    s.data.pointerCurrentRaycast = Ref<GameObject>(tracked ? underFinger(s, f.position, f.wentDown || f.wentUp) : nullptr);
     if (f.wentDown) {
       updateHover(s, s.data.pointerCurrentRaycast.get());
       press(s, s.data.pointerCurrentRaycast.get());
       // Handlers of the press may have moved or hidden what is under the finger.
-      if (f.wentUp) s.data.pointerCurrentRaycast = Ref<GameObject>(hitObject(f.position));
+      if (f.wentUp) s.data.pointerCurrentRaycast = Ref<GameObject>(underFinger(s, f.position, true));
     }
     if (f.wentUp) {
       release(s, s.data.pointerCurrentRaycast.get());
       // A lifted touch leaves; the mouse (finger 0) goes on hovering where it is.
-      updateHover(s, f.id == 0 ? hitObject(f.position) : nullptr);
+      updateHover(s, f.id == 0 ? underFinger(s, f.position, true) : nullptr);
     } else if (!f.wentDown) {
       updateHover(s, s.data.pointerCurrentRaycast.get());
     }

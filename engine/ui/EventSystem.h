@@ -52,9 +52,16 @@ class EventSystem final : public System {
     PointerEventData data;
     bool pressed = false;
     bool pressOverUI = false;
+    /// Where and at which hierarchy version the finger was last looked under; while neither
+    /// changes (and it does not go down or up) the last answer stands.
+    bool cast = false;
+    glm::vec2 castAt{0.0f};
+    uint64_t castVersion = 0;
   };
 
   GameObject* hitObject(glm::vec2 screenPoint);
+  /// What lies under a tracked finger this frame, cast again only when something changed.
+  GameObject* underFinger(PointerState& s, glm::vec2 position, bool changed);
   void updateHover(PointerState& s, GameObject* hit);
   void press(PointerState& s, GameObject* hit);
   void release(PointerState& s, GameObject* hit);
@@ -62,6 +69,14 @@ class EventSystem final : public System {
   World& world_;
   UiWalker walker_;
   std::vector<PointerState> pointers_;
+
+ public:
+  /// Interface ray casts so far (each finger's, each frame it moved, was pressed or released,
+  /// or the interface changed under it).
+  uint64_t raycasts() const { return raycasts_; }
+
+ private:
+  uint64_t raycasts_ = 0;
 };
 
 }  // namespace engine

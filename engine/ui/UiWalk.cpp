@@ -12,7 +12,7 @@ void UiWalker::collect(GameObject& object) {
   if (!object.activeInHierarchy()) return;
   if (Canvas* canvas = object.getComponent<Canvas>()) {
     // A switched-off canvas hides its whole tree; a live one owns it, nested canvases included.
-    if (canvas->enabled()) canvases_.push_back(canvas);
+    if (canvas->enabled()) found_.push_back(canvas);
     return;
   }
   for (GameObject* child : object.children()) collect(*child);
@@ -26,8 +26,14 @@ void UiWalker::descend(GameObject& object, const RectLayout& layout, UiVisitor& 
 }
 
 void UiWalker::walk(const World& world, UiVisitor& visitor) {
-  canvases_.clear();
-  for (GameObject* root : world.allRoots()) collect(*root);
+  if (world_ != &world || version_ != world.hierarchyVersion()) {
+    world_ = &world;
+    version_ = world.hierarchyVersion();
+    ++searches_;
+    found_.clear();
+    for (GameObject* root : world.allRoots()) collect(*root);
+  }
+  canvases_.assign(found_.begin(), found_.end());
   // Insertion sort: stable, allocation-free, and there are only a few canvases.
   for (size_t i = 1; i < canvases_.size(); ++i) {
     Canvas* c = canvases_[i];

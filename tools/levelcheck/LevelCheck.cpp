@@ -1,8 +1,11 @@
 // Loads every level template headless and searches the player's inputs (where to drag the pin
 // along the track, how long to wait, when to cut) by simulation until the level is won.
 //
-//   levelcheck [--assets DIR] [--report FILE] [--write-plans FILE] [--level N] [--quiet]
-//   levelcheck --verify [--assets DIR]
+//   levelcheck [--assets DIR] [--report FILE] [--write-plans FILE] [--level N] [--quiet] [--jobs N]
+//   levelcheck --verify [--assets DIR] [--jobs N]
+//
+// The trials run in --jobs worker processes (default: one per core); the report is the same
+// with any number of them.
 //
 // --verify replays the plans stored in Maps/Plans.json instead of searching: each level's plan,
 // and the plans just beside it (the pin a little to either side, the cut a little earlier and
@@ -27,10 +30,15 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "game/levels/ResourcesManager.h"
+#include "LevelLanes.h"
+#include "WorkerPool.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+/// Workers per level searched side by side: enough to share a level's batches, few enough that
+/// the cores idle at the end of one batch go to another level.
+constexpr int kWorkersPerLane = 5;
 
 struct Trial {
   app::Plan plan;
@@ -63,6 +71,12 @@ Trial play(const std::string& assets, int index, const app::Plan& plan) {
   t.outcome = runner.outcome() == app::Outcome::Running ? app::Outcome::TimedOut : runner.outcome();
   t.seconds = runtime->world().time().time;
   return t;
+}
+
+// Every plan played on a fresh game of its own, across the pool's workers; results in plan order.
+std::vector<Trial> playAll(levelcheck::WorkerPool& pool, const std::string& assets, int index,
+                           const std::vector<app::Plan>& plans) {
+  return pool.map<Trial>(plans.size(), [&](size_t i) { return play(assets, index, plans[i]); });
 }
 
 struct LevelShape {
@@ -106,7 +120,7 @@ int countLevels(const std::string& assets) {
 }
 
 
-int verifyPlans(const std::string& assets, int levels, std::optional<int> only) {
+int verifyPlans(levelcheck::WorkerPool& pool, const std::string& assets, int levels, std::optional<int> only) {
   const std::string path = assets + "/Maps/Plans.json";
   std::ifstream in(path);
   nlohmann::json plans = nlohmann::json::parse(in, nullptr, false);
@@ -130,8 +144,8 @@ int verifyPlans(const std::string& assets, int levels, std::optional<int> only) 
     tries.insert(tries.begin(), plan);
     int wins = 0;
     std::string lost;
-    for (const app::Plan& p : tries) {
-      const Trial t = play(assets, index, p);
+    for (const Trial& t : playAll(pool, assets, index, tries)) {
+      const app::Plan& p = t.plan;
       if (t.outcome == app::Outcome::Won) {
         ++wins;
       } else if (lost.empty()) {
@@ -159,6 +173,7 @@ int main(int argc, char** argv) {
   bool quiet = false;
   bool verbose = false;
   bool verify = false;
+  int jobs = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -169,9 +184,10 @@ int main(int argc, char** argv) {
     else if (a == "--quiet") quiet = true;
     else if (a == "--verbose") verbose = true;
     else if (a == "--verify") verify = true;
+    else if (a == "--jobs") jobs = std::atoi(next().c_str());
     else {
       std::fprintf(stderr, "levelcheck: unknown option '%s'\nusage: levelcheck [--assets DIR] [--report FILE] "
-                           "[--write-plans FILE] [--level N] [--quiet]\n", a.c_str());
+                           "[--write-plans FILE] [--level N] [--quiet] [--jobs N]\n", a.c_str());
       return 2;
     }
   }
@@ -183,7 +199,14 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  if (verify) return verifyPlans(assets, levels, only);
+  const int workers = levelcheck::WorkerPool(jobs).workers();
+  if (verify) {
+    levelcheck::WorkerPool pool(workers);
+    return verifyPlans(pool, assets, levels, only);
+  }
+  // A few levels searched side by side, each with its share of the workers.
+  levelcheck::LevelLanes lanes(only ? 1 : workers / kWorkersPerLane);
+  levelcheck::WorkerPool pool(std::max(1, workers / lanes.lanes()));
 
   nlohmann::json report = nlohmann::json::array();
   nlohmann::json plans = nlohmann::json::object();
@@ -191,6 +214,7 @@ int main(int argc, char** argv) {
   const auto t0 = std::chrono::steady_clock::now();
   for (int index = 0; index < levels; ++index) {
     if (only && *only != index) continue;
+    if (lanes.inParent(index)) continue;
     const auto l0 = std::chrono::steady_clock::now();
     const LevelShape shape = shapeOf(assets, index);
     const auto& spans = shape.spans;
@@ -211,26 +235,33 @@ int main(int argc, char** argv) {
       for (int k = 0; k < n; ++k) positions.push_back(a + (b - a) * (static_cast<float>(k) + 0.5f) / n);
     }
     const std::vector<float> waits = {0.0f, 0.5f, 1.0f, 1.6f, 2.4f, 3.5f};
-    std::vector<Trial> trials;
-    const Trial* best = nullptr;
-    float band = 0.0f;
-    int wins = 0;
+    std::vector<app::Plan> grid;
     for (const Row& r : rows) {
       for (float w : waits) {
         for (float p : positions) {
           app::Plan plan{p, w, r.via};
           plan.startDelay = r.delay;
-          trials.push_back(play(assets, index, plan));
-          if (verbose) {
-            std::printf("  via %.2f delay %.1f pin %.3f wait %.1f: %s\n", r.via, r.delay, p, w,
-                        app::outcomeName(trials.back().outcome));
-          }
+          grid.push_back(plan);
         }
       }
     }
-    // The naive plan: cut as soon as the pin is inside the first cutting area.
+    // The naive plan: cut as soon as the pin is inside the first cutting area (played with the rest).
+    if (!spans.empty()) grid.push_back({std::min(1.0f, spans.front().first + 0.01f), 0.0f});
+    std::vector<Trial> trials = playAll(pool, assets, index, grid);
     std::optional<Trial> naive;
-    if (!spans.empty()) naive = play(assets, index, {std::min(1.0f, spans.front().first + 0.01f), 0.0f});
+    if (!spans.empty()) {
+      naive = trials.back();
+      trials.pop_back();
+    }
+    if (verbose) {
+      for (const Trial& t : trials) {
+        std::printf("  via %.2f delay %.1f pin %.3f wait %.1f: %s\n", t.plan.via, t.plan.startDelay, t.plan.pinTarget,
+                    t.plan.waitBeforeCut, app::outcomeName(t.outcome));
+      }
+    }
+    const Trial* best = nullptr;
+    float band = 0.0f;
+    int wins = 0;
 
     // The chosen plan sits in the middle of the widest run of winning positions at one wait.
     const size_t per = positions.size();
@@ -276,17 +307,26 @@ int main(int argc, char** argv) {
         }
       }
       std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-      for (size_t c = 0; c < candidates.size() && c < 10 && !fair; ++c) {
-        bool all = true;
-        for (const app::Plan& n : neighbours(candidates[c].second->plan, trackLength)) {
-          if (play(assets, index, n).outcome != app::Outcome::Won) {
-            all = false;
-            break;
-          }
+      // The first of the ten best candidates whose close neighbours all win; the candidates are
+      // played a few at a time, enough to keep every worker busy.
+      const size_t tried = std::min<size_t>(candidates.size(), 10);
+      const size_t batch = std::max<size_t>(1, (static_cast<size_t>(pool.workers()) + 3) / 4);
+      for (size_t from = 0; from < tried && !fair; from += batch) {
+        const size_t to = std::min(tried, from + batch);
+        std::vector<app::Plan> tries;
+        for (size_t c = from; c < to; ++c) {
+          for (const app::Plan& n : neighbours(candidates[c].second->plan, trackLength)) tries.push_back(n);
         }
-        if (all) {
-          best = candidates[c].second;
-          fair = true;
+        const std::vector<Trial> played = playAll(pool, assets, index, tries);
+        for (size_t c = from, at = 0; c < to && !fair; ++c) {
+          const size_t count = neighbours(candidates[c].second->plan, trackLength).size();
+          bool all = true;
+          for (size_t k = 0; k < count; ++k) all = all && played[at + k].outcome == app::Outcome::Won;
+          at += count;
+          if (all) {
+            best = candidates[c].second;
+            fair = true;
+          }
         }
       }
     }
@@ -315,7 +355,9 @@ int main(int argc, char** argv) {
       plans[std::to_string(index)] = entry["plan"];
     }
     report.push_back(entry);
+    lanes.finish(index, report, plans, allSolvable);
   }
+  lanes.collect(report, plans, allSolvable);
   const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("checked %d level(s) in %.1fs: %s\n", only ? 1 : levels, total,
               allSolvable ? "all solvable" : "SOME LEVELS CANNOT BE WON");

@@ -165,12 +165,15 @@ std::string validateGeometry(const ShapeGeometry& g) {
   return describe("shape type", static_cast<float>(g.type), "is not Box, Sphere or Capsule");
 }
 
+float boxMargin(const ShapeGeometry& g) {
+  return std::min(kBoxMargin, 0.2f * std::min({g.halfExtents.x, g.halfExtents.y, g.halfExtents.z}));
+}
+
 std::unique_ptr<btConvexInternalShape> makeBulletShape(const ShapeGeometry& g) {
   switch (g.type) {
     case ShapeType::Box: {
       auto box = std::make_unique<btBoxShape>(btVector3(g.halfExtents.x, g.halfExtents.y, g.halfExtents.z));
-      const float smallest = std::min({g.halfExtents.x, g.halfExtents.y, g.halfExtents.z});
-      box->setMargin(std::min(kBoxMargin, 0.2f * smallest));
+      box->setMargin(boxMargin(g));
       return box;
     }
     case ShapeType::Sphere:

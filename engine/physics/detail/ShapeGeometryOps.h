@@ -17,6 +17,9 @@ std::string validateGeometry(const ShapeGeometry& g);
 /// The Bullet shape for a valid geometry.
 std::unique_ptr<btConvexInternalShape> makeBulletShape(const ShapeGeometry& g);
 
+/// The collision margin of a box shape of this geometry.
+float boxMargin(const ShapeGeometry& g);
+
 /// Cubic metres; spreads a body's mass over its shapes.
 float shapeVolume(const ShapeGeometry& g);
 

@@ -106,6 +106,9 @@ struct PhysicsWorld::Impl {
   std::vector<Motion> startMotion;
   std::uint64_t steps = 0;
 
+  /// Grows Bullet's working arrays once at start (see the definition).
+  void prewarm();
+
   /// The record of a live handle; otherwise logs "PhysicsWorld::<op>: ..." and returns null.
   BodyRecord* findBody(BodyId id, const char* op);
   const BodyRecord* findBody(BodyId id, const char* op) const;
@@ -117,6 +120,8 @@ struct PhysicsWorld::Impl {
   /// shape (direct or compound), centre of mass, mass properties, flags, filters, trigger objects
   /// and the frames of its joints. Keeps the pose and the velocities.
   void rebuildBody(std::uint32_t bodyIndex);
+  /// Resizes a box's Bullet shape where it stands; false when the body must be rebuilt instead.
+  bool resizeInPlace(ShapeRecord& rec, BodyRecord& b, const ShapeGeometry& geometry);
   void removeTriggerObjects(BodyRecord& b);
   void syncTriggerObjects(const BodyRecord& b, bool updateAabbs);
   void updateJointFrames(std::uint32_t bodyIndex);

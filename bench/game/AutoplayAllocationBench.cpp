@@ -1,0 +1,49 @@
+// Heap allocations per frame over a real headless autoplay of every level, with the stored
+// plans: level loads apart, a steady frame should allocate nothing.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/prefs/MemoryPrefsStore.h"
+#include "tests/support/AutoplayAllocations.h"
+
+namespace {
+
+void BM_AutoplayAllocations(benchmark::State& state) {
+  engine::Log::setConsoleLevel(engine::LogLevel::Error);
+  const int levels = static_cast<int>(state.range(0));
+  snipdrop::test::AutoplayAllocations last;
+  double seconds = 0.0;
+  for (auto _ : state) {
+    engine::MemoryPrefsStore prefs;
+    prefs.setInt("LEVEL1", 1);
+    app::RuntimeConfig config;
+    config.assetsDir = SNIPDROP_ASSETS_DIR;
+    config.prefs = &prefs;
+    app::Runtime runtime(config);
+    runtime.loadScene("Scenes/Main");
+    const auto t0 = std::chrono::steady_clock::now();
+    last = snipdrop::test::countAutoplayAllocations(runtime, levels, 60L * 60 * 60);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["levels"] = last.attempts;
+  state.counters["frames"] = static_cast<double>(last.frames);
+  state.counters["load_frames"] = static_cast<double>(last.loadFrames);
+  state.counters["allocs/load_frame"] = last.loadFrames ? static_cast<double>(last.loadAllocations) / last.loadFrames : 0;
+  state.counters["allocs/steady_frame"] = last.steadyPerFrame();
+  state.counters["steady_frames_allocating"] = static_cast<double>(last.steadyFramesWithAllocations);
+  state.counters["us/frame"] = seconds * 1e6 / static_cast<double>(last.frames);
+}
+BENCHMARK(BM_AutoplayAllocations)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  countBulletAllocations();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

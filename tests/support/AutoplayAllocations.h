@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "app/AutoplayDriver.h"
+#include "app/Runtime.h"
+#include "game/session/Game.h"
+#include "tests/support/AllocationCounter.h"
+#include "tests/support/BulletAllocationCounter.h"
+
+namespace snipdrop::test {
+
+/// Heap allocations of a real autoplay, frame by frame (driver tick and frame together), split
+/// into frames that load a level (the home screen coming up with a fresh copy of the map) and
+/// every other, steady, frame.
+struct AutoplayAllocations {
+  long frames = 0;
+  long loadFrames = 0;
+  long steadyFrames = 0;
+  uint64_t loadAllocations = 0;
+  uint64_t steadyAllocations = 0;
+  long steadyFramesWithAllocations = 0;
+  int attempts = 0;
+  double steadyPerFrame() const { return steadyFrames ? static_cast<double>(steadyAllocations) / steadyFrames : 0.0; }
+};
+
+inline uint64_t heapAllocations() { return allocationCount() + bulletAllocationCount(); }
+
+/// Plays with the stored plans until `attempts` level attempts have finished (or `maxFrames`
+/// frames ran), on 60 Hz frames. `onSteadyAllocation(frame, count)` hears of every steady frame
+/// that allocated.
+inline AutoplayAllocations countAutoplayAllocations(app::Runtime& runtime, int attempts, long maxFrames,
+                                                    const std::function<void(long, uint64_t)>& onSteadyAllocation = {}) {
+  AutoplayAllocations out;
+  app::AutoplayDriver driver(runtime, app::loadPlans(runtime));
+  const void* lastMap = nullptr;
+  while (driver.attempts() < attempts && out.frames < maxFrames) {
+    Game* game = PGBehaviour::game();
+    const bool homeBefore = game && game->state() == Game::States::Home;
+    const uint64_t before = heapAllocations();
+    driver.tick();
+    runtime.frame(1.0 / 60.0);
+    const uint64_t used = heapAllocations() - before;
+    game = PGBehaviour::game();
+    const void* map = game ? static_cast<const void*>(game->map()) : nullptr;
+    const bool load = out.frames == 0 || map != lastMap || (!homeBefore && game && game->state() == Game::States::Home);
+    lastMap = map;
+    ++out.frames;
+    if (load) {
+      ++out.loadFrames;
+      out.loadAllocations += used;
+    } else {
+      ++out.steadyFrames;
+      out.steadyAllocations += used;
+      if (used) {
+        ++out.steadyFramesWithAllocations;
+        if (onSteadyAllocation) onSteadyAllocation(out.frames, used);
+      }
+    }
+  }
+  out.attempts = driver.attempts();
+  return out;
+}
+
+}  // namespace snipdrop::test

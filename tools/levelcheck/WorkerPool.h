@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <type_traits>
+#include <vector>
+
+namespace levelcheck {
+
+/// Runs independent jobs in forked worker processes. Every trial builds its own game, and the
+/// game keeps process-wide state (the object registry, the scene singletons), so workers are
+/// processes rather than threads: each starts as a copy of the caller and hands its results back
+/// through shared memory. Results come back in job order, so whatever is made of them is the same
+/// with one worker or many. With one worker (or one job) the jobs run in the calling process.
+class WorkerPool {
+ public:
+  /// `workers` <= 0: one per core.
+  explicit WorkerPool(int workers);
+
+  int workers() const { return workers_; }
+
+  /// fn(0) ... fn(n - 1), in any order across the workers; the results in job order.
+  template <class R, class F>
+  std::vector<R> map(std::size_t n, F&& fn) {
+    static_assert(std::is_trivially_copyable_v<R>, "results travel between processes as bytes");
+    std::vector<R> out(n);
+    run(n, sizeof(R), [&](std::size_t i, void* slot) {
+      const R r = fn(i);
+      std::memcpy(slot, &r, sizeof(R));
+    }, out.data());
+    return out;
+  }
+
+ private:
+  void run(std::size_t n, std::size_t size, const std::function<void(std::size_t, void*)>& job, void* out);
+
+  int workers_;
+};
+
+}  // namespace levelcheck
