@@ -84,6 +84,7 @@ int run(const Options& options) {
   config.window = window;
   config.windowSize = options.window;
   config.offscreenRendering = offscreen;
+  config.shaderCacheFolder = dataDir + "/shaders";
   int exitCode = 0;
   {
     Runtime runtime(config);

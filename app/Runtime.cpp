@@ -109,6 +109,7 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
             : config.offscreenRendering ? engine::GraphicsConfig::Mode::Offscreen
                                         : engine::GraphicsConfig::Mode::Headless;
   if (config.windowSize) gc.windowSize = {config.windowSize->first, config.windowSize->second};
+  gc.shaderCacheFolder = config.shaderCacheFolder;
   // SDL's offscreen driver renders in software, where multisampling costs more than it gives.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && std::string(driver) == "offscreen") gc.msaaSamples = 0;
