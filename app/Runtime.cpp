@@ -120,7 +120,8 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
   w.addSystem<engine::UiRenderSystem>(g.rendering() ? &g.drawList() : nullptr);
   engine::AudioDeviceSettings audio;
   audio.mode = config.window ? engine::AudioMode::Device : engine::AudioMode::None;
-  w.addSystem<engine::AudioSystem>(audio);
+  // A window's first frame does not wait for the sound device.
+  w.addSystem<engine::AudioSystem>(audio, config.window);
 }
 
 Runtime::~Runtime() {
