@@ -202,8 +202,8 @@ int main(int argc, char** argv) {
   levelcheck::WorkerPool pool(jobs);
   if (verify) return verifyPlans(pool, assets, levels, only);
   // A few levels searched side by side; their trials share the pool's workers.
-  pool.shareTokens();
   levelcheck::LevelLanes lanes(only || pool.workers() == 1 ? 1 : kLanes);
+  pool.shareTokens(lanes.lanes());
 
   nlohmann::json report = nlohmann::json::array();
   nlohmann::json plans = nlohmann::json::object();

@@ -15,7 +15,8 @@
 namespace levelcheck {
 
 WorkerPool::WorkerPool(int workers)
-    : workers_(workers > 0 ? workers : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))) {}
+    : workers_(workers > 0 ? workers : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))),
+      forkCap_(workers_) {}
 
 WorkerPool::~WorkerPool() {
   for (int fd : tokens_) {
@@ -23,8 +24,12 @@ WorkerPool::~WorkerPool() {
   }
 }
 
-void WorkerPool::shareTokens() {
+void WorkerPool::shareTokens(int sharers) {
   if (tokens_[0] >= 0 || workers_ <= 1) return;
+  // Each sharer forks a few workers only: a worker that runs several jobs in a row starts warm,
+  // where a fresh one first copies the pages it writes.
+  sharers = std::max(1, sharers);
+  forkCap_ = std::clamp((2 * workers_ + sharers - 1) / sharers, 1, workers_);
   if (pipe(tokens_) != 0) {
     std::perror("levelcheck: no token pipe; searches side by side may use more cores than asked");
     tokens_[0] = tokens_[1] = -1;
@@ -36,7 +41,7 @@ void WorkerPool::shareTokens() {
 
 void WorkerPool::run(std::size_t n, std::size_t size, const std::function<void(std::size_t, void*)>& job, void* out) {
   auto* bytes = static_cast<unsigned char*>(out);
-  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(workers_), n);
+  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(forkCap_), n);
   if (workers <= 1) {
     for (std::size_t i = 0; i < n; ++i) job(i, bytes + i * size);
     return;
