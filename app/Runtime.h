@@ -29,6 +29,7 @@ struct RuntimeConfig {
   std::optional<std::pair<int, int>> windowSize;
   bool offscreenRendering = false;       ///< headless, but render frames (for screenshots)
   std::string dataDir;                   ///< the data folder; an AdSdk.json there replaces the packaged one
+  std::string shaderCacheFolder;         ///< linked programs kept between runs (empty: none)
 };
 
 /// The whole game on one world: the component registry, the resource folder, every engine
