@@ -39,6 +39,15 @@ bool exceedsDepth(std::string_view text, int maxDepth, size_t& line, size_t& col
 
 }  // namespace
 
+std::string describeJson(const nlohmann::json& j) {
+  // Big containers are not dumped whole: only the start of the text is shown anyway.
+  if (j.is_array() && j.size() > 8) return "an array of " + std::to_string(j.size()) + " elements";
+  if (j.is_object() && j.size() > 8) return "an object of " + std::to_string(j.size()) + " keys";
+  std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return std::string(j.type_name()) + " " + text;
+}
+
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string& error, int maxDepth) {
   size_t line = 0;
   size_t column = 0;

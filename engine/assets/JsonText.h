@@ -11,6 +11,11 @@ namespace engine {
 /// Deepest nesting of arrays and objects accepted in a JSON resource.
 inline constexpr int kMaxJsonDepth = 64;
 
+/// A short description of a JSON value for error lines: its type and the start of its text
+/// ("string \"abc\"", "number 1.5", "an array of 200 elements"). Never throws, also not for
+/// strings that are not valid UTF-8.
+std::string describeJson(const nlohmann::json& j);
+
 /// Parses `text` as JSON. Refuses documents nested deeper than `maxDepth` before parsing them.
 /// On failure returns nullopt and sets `error` to one line with the line and column (without the
 /// file name: callers add it). Never throws.
