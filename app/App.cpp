@@ -5,13 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
 #include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "app/PlanFile.h"
 #include "app/Runtime.h"
 #include "engine/ui/Button.h"
 #include "game/levels/DataManager.h"
@@ -19,10 +19,13 @@
 #include "game/levels/ResourcesManager.h"
 #include "game/session/Game.h"
 #include "game/session/Menus.h"
+#include "engine/assets/FileText.h"
+#include "engine/assets/ResourceFolder.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/platform/StandardStreams.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 
 namespace app {
@@ -34,7 +37,14 @@ int printPrefs(const std::string& dataDir) {
     line["key"] = e.key;
     line["type"] = std::string(engine::kindName(engine::kindOf(e.value)));
     std::visit([&](const auto& v) { line["value"] = v; }, e.value);
-    std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    std::string error;
+    switch (engine::writeStdout(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error)) {
+      case engine::OutputStatus::Written: break;
+      case engine::OutputStatus::Closed: return 0;  // `| head`: the reader has all it wanted
+      case engine::OutputStatus::Failed:
+        std::fprintf(stderr, "snipdrop: cannot print the stored values: %s\n", error.c_str());
+        return 1;
+    }
   }
   return 0;
 }
@@ -44,7 +54,7 @@ namespace {
 // Plays the levels with the stored plans of the level checker, one after the other.
 class AutoplayDriver {
  public:
-  AutoplayDriver(Runtime& runtime, nlohmann::json plans) : runtime_(runtime), plans_(std::move(plans)) {}
+  AutoplayDriver(Runtime& runtime, PlanTable plans) : runtime_(runtime), plans_(std::move(plans)) {}
 
   void tick() {
     Game* game = PGBehaviour::game();
@@ -52,12 +62,8 @@ class AutoplayDriver {
     if (!runner_) {
       if (game->state() != Game::States::Home) return;
       templateIndex_ = templateIndexOf(*game->map());
-      app::Plan plan;
-      const auto it = plans_.find(std::to_string(templateIndex_));
-      if (it != plans_.end() && it->is_object()) {
-        plan = {it->value("pin", 0.5f), it->value("wait", 0.0f), it->value("via", -1.0f)};
-        plan.startDelay = it->value("delay", 0.0f);
-      }
+      const auto it = plans_.find(templateIndex_);
+      const app::Plan plan = it != plans_.end() ? it->second : kNoPlan;
       level_ = PGBehaviour::dataManager() ? PGBehaviour::dataManager()->GetLevel() : 0;
       runner_ = std::make_unique<PlanRunner>(runtime_, plan);
     }
@@ -80,13 +86,15 @@ class AutoplayDriver {
     }
     const Outcome o = runner_->tick();
     if (o == Outcome::Running) return;
-    std::printf("autoplay: level %d (Map%d): %s\n", level_, templateIndex_, outcomeName(o));
-    std::fflush(stdout);
+    // Status lines are for whoever watches; with nobody reading (a closed pipe) play goes on.
+    status("autoplay: level " + std::to_string(level_) + " (Map" + std::to_string(templateIndex_) + "): " +
+           outcomeName(o));
     // A reset keeps the bones' poses, so a plan found on a fresh start can miss after earlier
     // attempts. After a few, move on to the next level rather than loop for ever (said so).
     failures_ = o == Outcome::Won ? 0 : failures_ + 1;
     if (failures_ >= kMaxAttempts && PGBehaviour::dataManager()) {
-      std::printf("autoplay: level %d (Map%d): skipped after %d attempts\n", level_, templateIndex_, failures_);
+      status("autoplay: level " + std::to_string(level_) + " (Map" + std::to_string(templateIndex_) +
+             "): skipped after " + std::to_string(failures_) + " attempts");
       PGBehaviour::dataManager()->NextLevel();
       if (game->resourcesManager()) game->resourcesManager()->mapLast.reset();
       failures_ = 0;
@@ -96,13 +104,25 @@ class AutoplayDriver {
   }
 
  private:
+  /// Without a stored plan the pin goes to the middle of the track.
+  static constexpr app::Plan kNoPlan{0.5f, 0.0f, -1.0f, 1.5f, 0.0f};
+
+  static void status(const std::string& line) {
+    std::string error;
+    if (engine::writeStdout(line + "\n", &error) == engine::OutputStatus::Failed && !stdoutFailed_) {
+      stdoutFailed_ = true;
+      engine::Log::error("autoplay: cannot print status lines: " + error);
+    }
+  }
+
   static int templateIndexOf(Map& map) {
     const std::string& n = map.gameObject().name();
     return n.rfind("Map", 0) == 0 ? std::atoi(n.c_str() + 3) : -1;
   }
 
   Runtime& runtime_;
-  nlohmann::json plans_;
+  PlanTable plans_;
+  static inline bool stdoutFailed_ = false;
   std::unique_ptr<PlanRunner> runner_;
   int templateIndex_ = -1;
   int level_ = 0;
@@ -112,13 +132,16 @@ class AutoplayDriver {
   static constexpr int kMaxAttempts = 3;
 };
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
+// The stored plans of the level checker; an unreadable file or entry costs only its plans.
+PlanTable readPlans(const std::filesystem::path& file) {
+  PlanTable plans;
+  std::vector<std::string> problems;
+  std::string error;
+  if (!readPlanFile(file, plans, problems, error)) {
+    engine::Log::error("autoplay: " + error + "; the pin goes to the middle of each track");
+  }
+  for (const std::string& p : problems) engine::Log::error("autoplay: " + p + "; that level plays without a plan");
+  return plans;
 }
 
 }  // namespace
@@ -140,8 +163,10 @@ int run(const Options& options) {
   std::vector<engine::ScriptedInput::Step> script;
   if (!options.inputScript.empty()) {
     std::string text, error;
-    if (!readFile(options.inputScript, text)) {
-      std::fprintf(stderr, "snipdrop: cannot read the input script '%s'\n", options.inputScript.c_str());
+    // Same cap as a level template: a script is a list of finger events, never megabytes.
+    if (!engine::readFileText(options.inputScript, engine::ResourceFolder::kDefaultMaxFileBytes, text, error)) {
+      std::fprintf(stderr, "snipdrop: cannot read the input script '%s': %s\n", options.inputScript.c_str(),
+                   error.c_str());
       return 1;
     }
     if (!engine::ScriptedInput::parse(text, script, error)) {
@@ -166,14 +191,7 @@ int run(const Options& options) {
     if (!script.empty()) runtime.world().addSystem<engine::ScriptedInput>(runtime.input(), script);
     std::unique_ptr<AutoplayDriver> autoplay;
     if (options.autoplay) {
-      std::string text;
-      const std::string plansPath = runtime.resources().root().string() + "/Maps/Plans.json";
-      nlohmann::json plans = readFile(plansPath, text) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
-      if (!plans.is_object()) {
-        engine::Log::error("autoplay: no plans in " + plansPath + "; the pin goes to the middle of each track");
-        plans = nlohmann::json::object();
-      }
-      autoplay = std::make_unique<AutoplayDriver>(runtime, std::move(plans));
+      autoplay = std::make_unique<AutoplayDriver>(runtime, readPlans(runtime.resources().root() / "Maps/Plans.json"));
     }
     if (!runtime.loadScene(options.scene)) {
       std::fprintf(stderr, "snipdrop: cannot load the scene '%s' from the assets folder\n", options.scene.c_str());
@@ -217,6 +235,7 @@ int run(const Options& options) {
   }
   prefs.save();
   engine::QuitSignals::uninstall();
+  engine::Log::flush();
   return exitCode;
 }
 
