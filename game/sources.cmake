@@ -3,6 +3,7 @@ target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/levels/ADataManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/AResourcesManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/DataManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/levels/LevelCatalogue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/Map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/ResourcesManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/MovablePin.cpp
