@@ -11,10 +11,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Autoplay.h"
+#include "app/EngineRegistration.h"
 #include "app/PlanFile.h"
 #include "app/Runtime.h"
 #include "engine/ui/Button.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "game/Registration.h"
 #include "game/levels/DataManager.h"
+#include "game/levels/LevelCatalogue.h"
 #include "game/levels/Map.h"
 #include "game/levels/ResourcesManager.h"
 #include "game/session/Game.h"
@@ -47,6 +51,14 @@ int printPrefs(const std::string& dataDir) {
     }
   }
   return 0;
+}
+
+std::vector<std::string> checkLevelCatalogue(const std::string& assetsDir) {
+  engine::ComponentRegistry registry;
+  registerEngineComponents(registry);
+  registerGameComponents(registry);
+  engine::ResourceFolder folder(findAssetsDir(assetsDir), registry);
+  return LevelCatalogue::Build(folder).problems();
 }
 
 namespace {
