@@ -151,11 +151,14 @@ bool PrefabCompiler::buildNode(const json& j, int parent, const std::string& par
     if (!roomForObjects(parent, inner->nodeCount())) return false;
     components_ += inner->componentCount();
     values_ += inner->valueCount();
-    if (components_ > content_limits::kMaxComponents || values_ > content_limits::kMaxValues) {
-      return failHere("prefab '" + it->get<std::string>() + "': the template would hold more than " +
-                      std::to_string(content_limits::kMaxComponents) + " components or " +
-                      std::to_string(content_limits::kMaxValues) + " field values, nested copies included");
-    }
+    const auto over = [&](size_t limit, const char* what) {
+      paths_.push_back(childPath(name));
+      nodes_.emplace_back();
+      return fail(index, "prefab '" + it->get<std::string>() + "': the template would hold more than " +
+                             std::to_string(limit) + " " + what + ", nested copies included");
+    };
+    if (components_ > content_limits::kMaxComponents) return over(content_limits::kMaxComponents, "components");
+    if (values_ > content_limits::kMaxValues) return over(content_limits::kMaxValues, "field values");
     // The copy's nodes keep their pre-order; their references are relative to its root, which
     // now sits at `index`, so every value it compiled is shifted by that base.
     if (j.find("name") == j.end()) name = inner->rootName();
