@@ -1,6 +1,7 @@
 #include "game/levels/RestPose.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -66,26 +67,43 @@ RestPose RestPose::Capture(engine::GameObject& root) {
   return pose;
 }
 
-bool RestPose::Finite(const std::vector<engine::Rope*>& ropes) const {
+bool RestPose::Finite(const std::vector<engine::Rope*>& ropes) const { return FirstBroken(ropes).empty(); }
+
+std::string RestPose::FirstBroken(const std::vector<engine::Rope*>& ropes) const {
+  const auto text = [](const glm::vec3& v) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "(%g, %g, %g)", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    return std::string(buffer);
+  };
   if (_root) {
     std::vector<engine::GameObject*> objects;
     collect(*_root, objects);
     for (engine::GameObject* o : objects) {
-      if (!finiteTransform(o->transform())) return false;
+      if (!finiteTransform(o->transform())) return "'" + o->name() + "' at " + text(o->transform().position());
       for (engine::Rigidbody* b : bodiesOf(*o)) {
-        if (!finiteBody(*b)) return false;
+        if (!finiteBody(*b)) {
+          return "the body of '" + o->name() + "' at " + text(b->position()) + " moving at " + text(b->velocity());
+        }
       }
     }
   }
   for (const engine::Rope* rope : ropes) {
-    if (rope && !finiteRope(*rope)) return false;
+    if (!rope) continue;
+    for (size_t i = 0; i < rope->particleCount(); ++i) {
+      if (!within(rope->particlePosition(i), kMaxCoordinate)) {
+        return "particle " + std::to_string(i) + " of the rope '" + rope->gameObject().name() + "' at " +
+               text(rope->particlePosition(i));
+      }
+    }
   }
-  return true;
+  return {};
 }
 
 PoseRepair RestPose::Repair(const std::string& what, const std::vector<engine::Rope*>& ropes) const {
   PoseRepair done;
-  if (Finite(ropes)) return done;
+  const std::string broken = FirstBroken(ropes);
+  if (broken.empty()) return done;
   if (_root) {
     // A whole ragdoll goes back together: a part left where it was would tear at its joints.
     for (const Placement& p : _placements) {
@@ -116,6 +134,7 @@ PoseRepair RestPose::Repair(const std::string& what, const std::vector<engine::R
   }
   engine::Log::error("[" + what + "] state that is not finite (or far out of bounds) after the reset: rebuilt " +
                      std::to_string(done.transforms) + " transforms, stopped " + std::to_string(done.bodies) +
-                     " bodies and built " + std::to_string(done.ropes) + " ropes again from the template");
+                     " bodies and built " + std::to_string(done.ropes) + " ropes again from the template (first: " +
+                     broken + ")");
   return done;
 }

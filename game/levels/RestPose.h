@@ -41,6 +41,8 @@ class RestPose {
 
   /// Whether the transforms and bodies under the captured root and `ropes` are all finite.
   bool Finite(const std::vector<engine::Rope*>& ropes = {}) const;
+  /// The first object, body or particle that is not, for the log line; "" when all are.
+  std::string FirstBroken(const std::vector<engine::Rope*>& ropes = {}) const;
 
  private:
   struct Placement {
