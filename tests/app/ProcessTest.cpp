@@ -177,6 +177,17 @@ TEST_P(ContentFaults, GiveOneLineNamingTheFileAndPlayOn) {
 INSTANTIATE_TEST_SUITE_P(Levels, ContentFaults, testing::ValuesIn(kContentFaults),
                          [](const testing::TestParamInfo<ContentFault>& p) { return std::string(p.param.name); });
 
+TEST(LevelCheck, FailsOnATemplateTheGameWouldLeaveOut) {
+  Sandbox sandbox;
+  json map = sandbox.read("Maps/Map4.json");
+  replacePin(map, inlinePin(json::array(), false));
+  sandbox.writeJson("Maps/Map4.json", map);
+  const ProcessResult r = runProcess(LEVELCHECK_BINARY, {"--verify", "--assets", sandbox.assets()});
+  EXPECT_EQ(r.exitCode, 1) << r.out << r.err;
+  EXPECT_NE(r.err.find("level template Maps/Map4.json has no Rope under its pin"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("levelcheck: some level templates cannot be played"), std::string::npos) << r.err;
+}
+
 TEST(HugeInputs, AnEndlessInputScriptIsRefusedWithAMessage) {
   Sandbox sandbox;
   const ProcessResult r = snipdrop({"--headless", "--data-dir", sandbox.data(), "--input-script", "/dev/zero"});
