@@ -21,8 +21,9 @@ struct RopeDesc {
   std::vector<RopeParticle> particles;
   std::vector<RopeElement> elements;
 
-  /// `particleCount` particles (1 to kMaxParticles; otherwise none, which validate() reports) evenly spaced from `from` to `to` (particle 0 at `from`), each of
-  /// totalMass / particleCount kg, and element i joining particles i and i+1 at their spacing.
+  /// `particleCount` particles (1 to kMaxParticles; otherwise none, which validate() reports)
+  /// evenly spaced from `from` to `to` (particle 0 at `from`), each of totalMass / particleCount
+  /// kg, and element i joining particles i and i+1 at their spacing.
   static RopeDesc straight(const glm::vec3& from, const glm::vec3& to, int particleCount, float totalMass,
                            float radius, float compliance = 0.0f);
 
