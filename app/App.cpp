@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -15,10 +16,25 @@
 #include "app/AutoplayDriver.h"
 #include "app/Runtime.h"
 #include "engine/core/FramePacer.h"
+#include "app/Autoplay.h"
+#include "app/EngineRegistration.h"
+#include "app/PlanFile.h"
+#include "engine/ui/Button.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "game/Registration.h"
+#include "game/levels/DataManager.h"
+#include "game/levels/LevelCatalogue.h"
+#include "game/levels/Map.h"
+#include "game/levels/ResourcesManager.h"
+#include "game/session/Game.h"
+#include "game/session/Menus.h"
+#include "engine/assets/FileText.h"
+#include "engine/assets/ResourceFolder.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/QuitSignals.h"
+#include "engine/platform/StandardStreams.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/PostOutbox.h"
@@ -55,23 +71,25 @@ int printPrefs(const std::string& dataDir) {
     line["key"] = e.key;
     line["type"] = std::string(engine::kindName(engine::kindOf(e.value)));
     std::visit([&](const auto& v) { line["value"] = v; }, e.value);
-    std::printf("%s\n", line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    std::string error;
+    switch (engine::writeStdout(line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error)) {
+      case engine::OutputStatus::Written: break;
+      case engine::OutputStatus::Closed: return 0;  // `| head`: the reader has all it wanted
+      case engine::OutputStatus::Failed:
+        std::fprintf(stderr, "snipdrop: cannot print the stored values: %s\n", error.c_str());
+        return 1;
+    }
   }
   return 0;
 }
 
-namespace {
-
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
+std::vector<std::string> checkLevelCatalogue(const std::string& assetsDir) {
+  engine::ComponentRegistry registry;
+  registerEngineComponents(registry);
+  registerGameComponents(registry);
+  engine::ResourceFolder folder(findAssetsDir(assetsDir), registry);
+  return LevelCatalogue::Build(folder).problems();
 }
-
-}  // namespace
 
 int run(const Options& options) {
   const std::string dataDir = options.dataDir.empty() ? defaultDataDir() : options.dataDir;
@@ -99,8 +117,10 @@ int run(const Options& options) {
   std::vector<engine::ScriptedInput::Step> script;
   if (!options.inputScript.empty()) {
     std::string text, error;
-    if (!readFile(options.inputScript, text)) {
-      std::fprintf(stderr, "snipdrop: cannot read the input script '%s'\n", options.inputScript.c_str());
+    // Same cap as a level template: a script is a list of finger events, never megabytes.
+    if (!engine::readFileText(options.inputScript, engine::ResourceFolder::kDefaultMaxFileBytes, text, error)) {
+      std::fprintf(stderr, "snipdrop: cannot read the input script '%s': %s\n", options.inputScript.c_str(),
+                   error.c_str());
       return 1;
     }
     if (!engine::ScriptedInput::parse(text, script, error)) {
@@ -139,7 +159,7 @@ int run(const Options& options) {
     if (!script.empty()) runtime.world().addSystem<engine::ScriptedInput>(runtime.input(), script);
     std::unique_ptr<AutoplayDriver> autoplay;
     if (options.autoplay) {
-      nlohmann::json plans = loadPlans(runtime);
+      PlanTable plans = loadPlans(runtime);
       autoplay = std::make_unique<AutoplayDriver>(runtime, std::move(plans));
     }
     if (!runtime.loadScene(options.scene)) {
@@ -211,6 +231,7 @@ int run(const Options& options) {
   outbox.drain(static_cast<int>(std::min<long>(options.requestTimeoutMs, 3000)));
   prefs.save();
   engine::QuitSignals::uninstall();
+  engine::Log::flush();
   return exitCode;
 }
 

@@ -33,12 +33,9 @@ void AutoplayDriver::tick() {
   if (!runner_) {
     if (game->state() != Game::States::Home) return;
     templateIndex_ = templateIndexOf(*game->map());
-    app::Plan plan;
-    const auto it = plans_.find(std::to_string(templateIndex_));
-    if (it != plans_.end() && it->is_object()) {
-      plan = {it->value("pin", 0.5f), it->value("wait", 0.0f), it->value("via", -1.0f)};
-      plan.startDelay = it->value("delay", 0.0f);
-    }
+    // Without a stored plan the pin goes to the middle of the track.
+    app::Plan plan{0.5f};
+    if (const auto it = plans_.find(templateIndex_); it != plans_.end()) plan = it->second;
     level_ = PGBehaviour::dataManager() ? PGBehaviour::dataManager()->GetLevel() : 0;
     runner_ = std::make_unique<PlanRunner>(runtime_, plan);
   }
@@ -77,16 +74,14 @@ void AutoplayDriver::tick() {
   pressAt_ = runtime_.world().time().time + 0.6;
 }
 
-nlohmann::json loadPlans(Runtime& runtime) {
-  const std::string path = runtime.resources().root().string() + "/Maps/Plans.json";
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  nlohmann::json plans = in ? nlohmann::json::parse(text.str(), nullptr, false) : nlohmann::json();
-  if (!plans.is_object()) {
-    engine::Log::error("autoplay: no plans in " + path + "; the pin goes to the middle of each track");
-    plans = nlohmann::json::object();
+PlanTable loadPlans(Runtime& runtime) {
+  PlanTable plans;
+  std::vector<std::string> problems;
+  std::string error;
+  if (!readPlanFile(runtime.resources().root() / "Maps/Plans.json", plans, problems, error)) {
+    engine::Log::error("autoplay: " + error + "; the pin goes to the middle of each track");
   }
+  for (const std::string& p : problems) engine::Log::error("autoplay: " + p + "; that level plays without a plan");
   return plans;
 }
 

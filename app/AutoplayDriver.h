@@ -2,9 +2,8 @@
 
 #include <memory>
 
-#include <nlohmann/json.hpp>
-
 #include "app/Autoplay.h"
+#include "app/PlanFile.h"
 
 namespace app {
 
@@ -14,7 +13,7 @@ class Runtime;
 /// Call tick() before every frame.
 class AutoplayDriver {
  public:
-  AutoplayDriver(Runtime& runtime, nlohmann::json plans) : runtime_(runtime), plans_(std::move(plans)) {}
+  AutoplayDriver(Runtime& runtime, PlanTable plans) : runtime_(runtime), plans_(std::move(plans)) {}
 
   void tick();
   /// Level attempts finished so far (won, lost or given up).
@@ -22,7 +21,7 @@ class AutoplayDriver {
 
  private:
   Runtime& runtime_;
-  nlohmann::json plans_;
+  PlanTable plans_;
   std::unique_ptr<PlanRunner> runner_;
   int templateIndex_ = -1;
   int level_ = 0;
@@ -34,7 +33,7 @@ class AutoplayDriver {
 };
 
 /// The plans stored beside the level templates (Maps/Plans.json of the resources folder); an
-/// empty object, with a log line, when there are none.
-nlohmann::json loadPlans(Runtime& runtime);
+/// unreadable file or entry costs only its plans, with a log line naming the file and entry.
+PlanTable loadPlans(Runtime& runtime);
 
 }  // namespace app

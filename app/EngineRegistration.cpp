@@ -22,6 +22,7 @@
 
 namespace app {
 
+using engine::FieldRange;
 using engine::FieldReader;
 
 namespace {
@@ -115,8 +116,8 @@ void registerEngineComponents(engine::ComponentRegistry& r) {
     f("rope", c.rope);
   });
   r.add<ParticleSystem>("ParticleSystem", [](ParticleSystem& c, FieldReader& f) {
-    f("burstCount", c.burstCount);
-    f("rateOverTime", c.rateOverTime);
+    f("burstCount", c.burstCount, FieldRange<int>{0, ParticleSystem::kMaxParticles});
+    f("rateOverTime", c.rateOverTime, FieldRange<float>{0.0f, 100000.0f});
     f("duration", c.duration);
     f("looping", c.looping);
     f("playOnAwake", c.playOnAwake);
@@ -130,7 +131,7 @@ void registerEngineComponents(engine::ComponentRegistry& r) {
     f("startColor", c.startColor);
     f("palette", c.palette);
     f("square", c.square);
-    f("maxParticles", c.maxParticles);
+    f("maxParticles", c.maxParticles, FieldRange<int>{1, ParticleSystem::kMaxParticles});
   });
 
   r.add<Path>("Path", [](Path& c, FieldReader& f) { f("points", c.points); });

@@ -3,8 +3,10 @@ target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/levels/ADataManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/AResourcesManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/DataManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/levels/LevelCatalogue.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/Map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/ResourcesManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/levels/RestPose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/MovablePin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Player.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Switches.cpp

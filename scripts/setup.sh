@@ -12,6 +12,7 @@ PACKAGES=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev uuid-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev libcpp-httplib-dev
   xvfb xauth
+  clang libclang-rt-dev llvm
 )
 
 missing=()

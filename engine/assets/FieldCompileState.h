@@ -32,6 +32,7 @@ struct FieldCompileState {
   std::string field;                      ///< the field being read, for errors
   std::vector<size_t> indices;            ///< array elements being read, for errors
   std::string error;                      ///< the first failure, "field 'x[2]': ..."
+  size_t values = 0;                      ///< numbers, strings, references and elements read
 
   bool failed() const { return !error.empty(); }
   void fail(const std::string& what);

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
+#include "engine/assets/ContentLimits.h"
 #include "engine/assets/FieldCompileState.h"
+#include "engine/assets/JsonText.h"
 
 namespace engine {
 
@@ -13,10 +17,14 @@ namespace {
 
 const json& asJson(const void* p) { return *static_cast<const json*>(p); }
 
-std::string describe(const json& j) {
-  std::string text = j.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return std::string(j.type_name()) + " " + text;
+std::string describe(const json& j) { return describeJson(j); }
+
+// A bound or value for messages: integers exactly, other numbers in the shortest form.
+std::string numberText(double v) {
+  if (std::floor(v) == v && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", v);
+  return buffer;
 }
 
 }  // namespace
@@ -62,6 +70,7 @@ void FieldReader::applyField(const char* name, const std::type_info& type, void*
 }
 
 bool FieldReader::readBool(const void* p, bool& out) {
+  ++state_->values;
   const json& j = asJson(p);
   if (!j.is_boolean()) {
     state_->fail("expected true or false, got " + describe(j));
@@ -72,6 +81,7 @@ bool FieldReader::readBool(const void* p, bool& out) {
 }
 
 bool FieldReader::readInteger(const void* p, long long min, long long max, long long& out) {
+  ++state_->values;
   const json& j = asJson(p);
   if (j.is_number_unsigned()) {
     const auto u = j.get<unsigned long long>();
@@ -99,20 +109,40 @@ bool FieldReader::readInteger(const void* p, long long min, long long max, long 
   return true;
 }
 
-bool FieldReader::readNumber(const void* p, double& out) {
+bool FieldReader::readNumber(const void* p, double& out, double maxMagnitude) {
+  ++state_->values;
   const json& j = asJson(p);
   if (!j.is_number()) {
     state_->fail("expected a number, got " + describe(j));
     return false;
   }
   out = j.get<double>();
+  // 1e999 parses as infinity; a double beyond a float's range has no float value at all.
+  if (!std::isfinite(out) || std::fabs(out) > maxMagnitude) {
+    state_->fail(std::isfinite(out) ? "number " + numberText(out) + " is out of range (its magnitude must be at most " +
+                                          numberText(maxMagnitude) + ")"
+                                    : std::string("number too large to hold"));
+    return false;
+  }
   return true;
 }
 
+bool FieldReader::checkRange(double value, double min, double max) {
+  if (value >= min && value <= max) return true;
+  state_->fail(numberText(value) + " is out of range [" + numberText(min) + ", " + numberText(max) + "]");
+  return false;
+}
+
 bool FieldReader::readString(const void* p, std::string& out) {
+  ++state_->values;
   const json& j = asJson(p);
   if (!j.is_string()) {
     state_->fail("expected a string, got " + describe(j));
+    return false;
+  }
+  if (j.get_ref<const std::string&>().size() > content_limits::kMaxStringBytes) {
+    state_->fail("a string of " + std::to_string(j.get_ref<const std::string&>().size()) +
+                 " bytes is over the limit of " + std::to_string(content_limits::kMaxStringBytes));
     return false;
   }
   out = j.get<std::string>();
@@ -120,11 +150,16 @@ bool FieldReader::readString(const void* p, std::string& out) {
 }
 
 bool FieldReader::readFloats(const void* p, float* out, int count, int minCount, float fill) {
+  state_->values += static_cast<size_t>(count);
   const json& j = asJson(p);
   const bool sizeOk = j.is_array() && j.size() >= static_cast<size_t>(minCount) && j.size() <= static_cast<size_t>(count);
-  if (!sizeOk || !std::all_of(j.begin(), j.end(), [](const json& e) { return e.is_number(); })) {
+  const auto isFloat = [](const json& e) {
+    return e.is_number() && std::isfinite(e.get<double>()) &&
+           std::fabs(e.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+  };
+  if (!sizeOk || !std::all_of(j.begin(), j.end(), isFloat)) {
     const std::string want = minCount == count ? std::to_string(count) : std::to_string(minCount) + " or " + std::to_string(count);
-    state_->fail("expected an array of " + want + " numbers, got " + describe(j));
+    state_->fail("expected an array of " + want + " numbers within a float's range, got " + describe(j));
     return false;
   }
   for (int i = 0; i < count; ++i) {
@@ -147,6 +182,11 @@ bool FieldReader::readArray(const void* p, size_t& size) {
     state_->fail("expected an array, got " + describe(j));
     return false;
   }
+  if (j.size() > content_limits::kMaxArrayLength) {
+    state_->fail("an array of " + std::to_string(j.size()) + " elements is over the limit of " +
+                 std::to_string(content_limits::kMaxArrayLength));
+    return false;
+  }
   size = j.size();
   return true;
 }
@@ -162,6 +202,7 @@ bool FieldReader::leaveElement(bool ok) {
 }
 
 bool FieldReader::readEnum(const void* p, const EnumTable& table, long long& out) {
+  ++state_->values;
   const json& j = asJson(p);
   if (j.is_string()) {
     const std::string& name = j.get_ref<const std::string&>();
@@ -206,6 +247,7 @@ bool splitReference(FieldCompileState& s, const json& j, bool allowComponent, co
 }  // namespace
 
 bool FieldReader::readObjectRef(const void* p, int& node) {
+  ++state_->values;
   const json& j = asJson(p);
   node = -1;
   if (j.is_null()) return true;
@@ -223,6 +265,7 @@ bool FieldReader::readObjectRef(const void* p, int& node) {
 
 bool FieldReader::readComponentRef(const void* p, const std::type_info& want, bool (*accepts)(const Component&),
                                    int& node, int& component) {
+  ++state_->values;
   const json& j = asJson(p);
   node = -1;
   component = -1;

@@ -44,6 +44,14 @@ struct FieldSlot {
   int base = 0;  ///< node index, in the final template, of the root of the template that wrote the value
 };
 
+/// Inclusive bounds of a number field: f("particleCount", c.particleCount, FieldRange<int>{1, 4096}).
+/// A value outside them does not load; the error names the file, the object and the field.
+template <class T>
+struct FieldRange {
+  T min;
+  T max;
+};
+
 /// Accepted names of an enum field: f("kind", c.kind, {{"Static", Kind::Static}, {"Dynamic", Kind::Dynamic}}).
 template <class E>
 using EnumNames = std::initializer_list<std::pair<const char*, E>>;
@@ -81,6 +89,23 @@ class FieldReader {
         [](T& f, const typename Codec::Compiled& v, const InstanceContext& copy, int base) {
           Codec::apply(f, v, copy, base);
         });
+  }
+
+  /// Reads a number field that must lie within `range`.
+  template <class T>
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+  void operator()(const char* name, T& field, FieldRange<T> range) {
+    if (applying_) {
+      applyField(name, typeid(T), &field);
+      return;
+    }
+    compileField<T, T>(
+        name,
+        [range](FieldReader& r, const void* json, T& out) {
+          return FieldCodec<T>::decode(r, json, out) &&
+                 r.checkRange(static_cast<double>(out), static_cast<double>(range.min), static_cast<double>(range.max));
+        },
+        [](T& f, const T& v, const InstanceContext&, int) { f = v; });
   }
 
   /// Reads an enum field written by one of its `names`.
@@ -133,12 +158,15 @@ class FieldReader {
   // Each read* returns false after recording an error that names the field (and element).
   bool readBool(const void* json, bool& out);
   bool readInteger(const void* json, long long min, long long max, long long& out);
-  bool readNumber(const void* json, double& out);
+  /// A finite number of magnitude at most `maxMagnitude` (FLT_MAX for a float field).
+  bool readNumber(const void* json, double& out, double maxMagnitude = std::numeric_limits<double>::max());
+  /// A string of at most content_limits::kMaxStringBytes bytes.
   bool readString(const void* json, std::string& out);
   /// `count` numbers; with minCount < count, missing trailing values are `fill`.
   bool readFloats(const void* json, float* out, int count, int minCount, float fill);
   /// Euler angles in degrees, [x, y, z].
   bool readEuler(const void* json, glm::quat& out);
+  /// An array of at most content_limits::kMaxArrayLength elements.
   bool readArray(const void* json, size_t& size);
   /// Element `index` of an array already checked by readArray; pair with leaveElement().
   const void* element(const void* json, size_t index);
@@ -149,6 +177,8 @@ class FieldReader {
   /// whether a component may be stored in the field.
   bool readComponentRef(const void* json, const std::type_info& want, bool (*accepts)(const Component&), int& node,
                         int& component);
+  /// Records an error when `value` lies outside [min, max].
+  bool checkRange(double value, double min, double max);
 
  private:
   friend class PrefabCompiler;
@@ -225,7 +255,7 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainFieldCodec<T> {
   static bool decode(FieldReader& r, const void* json, T& out) {
     double v = 0;
-    if (!r.readNumber(json, v)) return false;
+    if (!r.readNumber(json, v, static_cast<double>(std::numeric_limits<T>::max()))) return false;
     out = static_cast<T>(v);
     return true;
   }

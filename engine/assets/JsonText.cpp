@@ -39,6 +39,24 @@ bool exceedsDepth(std::string_view text, int maxDepth, size_t& line, size_t& col
 
 }  // namespace
 
+std::string jsonErrorText(const std::exception& e) {
+  // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." -> from "parse error".
+  std::string what = e.what();
+  if (const size_t close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != std::string::npos) {
+    what.erase(0, close + 2);
+  }
+  return what;
+}
+
+std::string describeJson(const nlohmann::json& j) {
+  // Big containers are not dumped whole: only the start of the text is shown anyway.
+  if (j.is_array() && j.size() > 8) return "an array of " + std::to_string(j.size()) + " elements";
+  if (j.is_object() && j.size() > 8) return "an object of " + std::to_string(j.size()) + " keys";
+  std::string text = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (text.size() > 40) text = text.substr(0, 37) + "...";
+  return std::string(j.type_name()) + " " + text;
+}
+
 std::optional<nlohmann::json> parseJson(std::string_view text, std::string& error, int maxDepth) {
   size_t line = 0;
   size_t column = 0;
@@ -50,12 +68,7 @@ std::optional<nlohmann::json> parseJson(std::string_view text, std::string& erro
   try {
     return nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {
-    // "[json.exception.parse_error.101] parse error at line 1, column 5: ..." -> from "parse error".
-    std::string what = e.what();
-    if (const size_t close = what.find("] "); what.rfind("[json.exception.", 0) == 0 && close != std::string::npos) {
-      what.erase(0, close + 2);
-    }
-    error = "JSON " + what;
+    error = "JSON " + jsonErrorText(e);
   } catch (const std::exception& e) {
     error = std::string("JSON cannot be parsed: ") + e.what();
   }

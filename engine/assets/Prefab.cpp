@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -10,6 +11,10 @@ namespace engine {
 Prefab::Prefab(std::string label, std::vector<PrefabNode> nodes, bool scene)
     : label_(std::move(label)), nodes_(std::move(nodes)), scene_(scene) {
   assert(!nodes_.empty() && "a template has at least its root");
+  for (const PrefabNode& node : nodes_) {
+    componentCount_ += node.components.size();
+    for (const PrefabComponent& c : node.components) valueCount_ += c.values;
+  }
 }
 
 void Prefab::build(World& world, InstanceContext& copy, bool sceneRoots) const {
@@ -55,6 +60,8 @@ void Prefab::build(World& world, InstanceContext& copy, bool sceneRoots) const {
 }
 
 GameObject* Prefab::instantiate(World& world, GameObject* parent) const {
+  // Creation steps run inside: their warnings and errors name this template's file.
+  const LogContext context("a copy of " + label_);
   InstanceContext copy;
   build(world, copy, false);
   GameObject* root = copy.objects.front();
@@ -64,6 +71,7 @@ GameObject* Prefab::instantiate(World& world, GameObject* parent) const {
 }
 
 std::vector<GameObject*> Prefab::instantiateRoots(World& world) const {
+  const LogContext context("a copy of " + label_);
   InstanceContext copy;
   build(world, copy, true);
   std::vector<std::pair<GameObject*, ObjectHandle>> roots;

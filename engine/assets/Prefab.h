@@ -21,6 +21,7 @@ struct PrefabComponent {
   bool enabled = true;
   bool hasValues = false;  ///< some slot applies a value (else the reader is not run on copies)
   std::vector<FieldSlot> slots;
+  size_t values = 0;       ///< numbers, strings, references and array elements its fields hold
 };
 
 /// An object of a template. Nodes are stored in hierarchy pre-order; node 0 is the root.
@@ -56,6 +57,10 @@ class Prefab {
   const std::string& rootName() const { return nodes_.front().name; }
   bool isScene() const { return scene_; }
   size_t nodeCount() const { return nodes_.size(); }
+  /// Components of all nodes.
+  size_t componentCount() const { return componentCount_; }
+  /// Field values of all components (see content_limits::kMaxValues).
+  size_t valueCount() const { return valueCount_; }
   const std::vector<PrefabNode>& nodes() const { return nodes_; }
 
  private:
@@ -66,6 +71,8 @@ class Prefab {
   std::string label_;
   std::vector<PrefabNode> nodes_;
   bool scene_ = false;
+  size_t componentCount_ = 0;
+  size_t valueCount_ = 0;
 };
 
 }  // namespace engine

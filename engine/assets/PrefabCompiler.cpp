@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/ContentLimits.h"
+#include "engine/assets/JsonText.h"
 #include "engine/assets/TypeName.h"
 
 namespace engine {
@@ -19,16 +23,17 @@ bool isNodeKey(const std::string& key) {
   return std::any_of(kNodeKeys.begin(), kNodeKeys.end(), [&](const char* k) { return key == k; });
 }
 
-std::string describe(const json& j) {
-  std::string text = j.dump();
-  if (text.size() > 40) text = text.substr(0, 37) + "...";
-  return std::string(j.type_name()) + " " + text;
+std::string describe(const json& j) { return describeJson(j); }
+
+bool isFloat(const json& j) {
+  return j.is_number() && std::isfinite(j.get<double>()) &&
+         std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 bool readVec3(const json& j, glm::vec3& out) {
   if (!j.is_array() || j.size() != 3) return false;
   for (size_t i = 0; i < 3; ++i) {
-    if (!j[i].is_number()) return false;
+    if (!isFloat(j[i])) return false;
     out[static_cast<glm::length_t>(i)] = j[i].get<float>();
   }
   return true;
@@ -95,14 +100,30 @@ std::shared_ptr<Prefab> PrefabCompiler::compile(const json& doc, const std::stri
   return std::make_shared<Prefab>(label, std::move(nodes_), scene_);
 }
 
+bool PrefabCompiler::roomForObjects(int node, size_t count) {
+  if (nodes_.size() + count <= content_limits::kMaxObjects) return true;
+  return fail(node, "the template holds more than " + std::to_string(content_limits::kMaxObjects) +
+                        " objects, nested copies included");
+}
+
 bool PrefabCompiler::buildNode(const json& j, int parent, const std::string& parentPath,
                                const std::string& defaultName) {
   const int index = static_cast<int>(nodes_.size());
   const auto childPath = [&](const std::string& name) { return parentPath.empty() ? name : parentPath + "/" + name; };
-  if (!j.is_object()) {
+  const auto failHere = [&](const std::string& what) {
     paths_.push_back(childPath("?"));
     nodes_.emplace_back();
-    return fail(index, "an object must be a JSON object, got " + describe(j));
+    return fail(index, what);
+  };
+  if (!roomForObjects(parent, 1)) return false;
+  if (!j.is_object()) return failHere("an object must be a JSON object, got " + describe(j));
+  for (const char* key : {"name", "tag"}) {
+    if (auto it = j.find(key); it != j.end() && it->is_string() &&
+                               it->get_ref<const std::string&>().size() > content_limits::kMaxNameBytes) {
+      return failHere(std::string("key '") + key + "': a " + key + " of " +
+                      std::to_string(it->get_ref<const std::string&>().size()) + " bytes is over the limit of " +
+                      std::to_string(content_limits::kMaxNameBytes));
+    }
   }
   std::string name = defaultName;
   if (auto it = j.find("name"); it != j.end() && it->is_string()) name = it->get<std::string>();
@@ -127,6 +148,17 @@ bool PrefabCompiler::buildNode(const json& j, int parent, const std::string& par
       return fail(index, "prefab '" + it->get<std::string>() + "': " +
                              (inner ? std::string("is a scene, not an object template") : nestedError));
     }
+    if (!roomForObjects(parent, inner->nodeCount())) return false;
+    components_ += inner->componentCount();
+    values_ += inner->valueCount();
+    const auto over = [&](size_t limit, const char* what) {
+      paths_.push_back(childPath(name));
+      nodes_.emplace_back();
+      return fail(index, "prefab '" + it->get<std::string>() + "': the template would hold more than " +
+                             std::to_string(limit) + " " + what + ", nested copies included");
+    };
+    if (components_ > content_limits::kMaxComponents) return over(content_limits::kMaxComponents, "components");
+    if (values_ > content_limits::kMaxValues) return over(content_limits::kMaxValues, "field values");
     // The copy's nodes keep their pre-order; their references are relative to its root, which
     // now sits at `index`, so every value it compiled is shifted by that base.
     if (j.find("name") == j.end()) name = inner->rootName();
@@ -166,6 +198,10 @@ bool PrefabCompiler::buildNode(const json& j, int parent, const std::string& par
       if (type == c.end() || !type->is_string()) {
         return fail(index, "a component needs a \"type\" name, got " + describe(c));
       }
+      if (++components_ > content_limits::kMaxComponents) {
+        return fail(index, "the template holds more than " + std::to_string(content_limits::kMaxComponents) +
+                               " components, nested copies included");
+      }
       entries_.push_back(Entry{index, &c});
     }
   }
@@ -196,7 +232,7 @@ bool PrefabCompiler::readNodeKeys(const json& j, int index) {
   }
   if (auto it = j.find("position"); it != j.end()) {
     if (!readVec3(*it, node.position)) {
-      return fail(index, "key 'position': expected an array of 3 numbers, got " + describe(*it));
+      return fail(index, "key 'position': expected an array of 3 numbers within a float's range, got " + describe(*it));
     }
   }
   if (auto it = j.find("rotation"); it != j.end()) {
@@ -207,7 +243,7 @@ bool PrefabCompiler::readNodeKeys(const json& j, int index) {
     node.rotation = glm::quat(glm::radians(degrees));
   }
   if (auto it = j.find("scale"); it != j.end()) {
-    if (it->is_number()) {
+    if (isFloat(*it)) {
       node.scale = glm::vec3(it->get<float>());
     } else if (!readVec3(*it, node.scale)) {
       return fail(index, "key 'scale': expected a number or an array of 3 numbers, got " + describe(*it));
@@ -258,6 +294,12 @@ bool PrefabCompiler::compileFields(const Entry& e) {
     type.readFields(type.prototype(), reader);
   }
   if (state.failed()) return fail(e.node, "component '" + type.name() + "', " + state.error);
+  values_ += state.values;
+  if (values_ > content_limits::kMaxValues) {
+    return fail(e.node, "component '" + type.name() + "': the template holds more than " +
+                            std::to_string(content_limits::kMaxValues) + " field values, nested copies included");
+  }
+  target.values += state.values;
   for (auto it = e.json->begin(); it != e.json->end(); ++it) {
     const std::string& key = it.key();
     if (key == "type" || key == "enabled") continue;

@@ -47,6 +47,8 @@ class PrefabCompiler final : public ReferenceResolver {
   bool placeComponents();
   bool compileFields(const Entry& entry);
   bool fail(int node, const std::string& what);
+  /// False (with the error) when `count` more objects would pass content_limits::kMaxObjects.
+  bool roomForObjects(int node, size_t count);
   std::string wantedName(const std::type_info& want) const;
 
   const ComponentRegistry& registry_;
@@ -59,6 +61,8 @@ class PrefabCompiler final : public ReferenceResolver {
   std::vector<Entry> entries_;
   bool scene_ = false;
   std::string error_;
+  size_t components_ = 0;  ///< components so far, nested copies included
+  size_t values_ = 0;      ///< field values so far, nested copies included
 };
 
 }  // namespace engine

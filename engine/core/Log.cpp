@@ -1,28 +1,119 @@
 #include "engine/core/Log.h"
 
+#include <chrono>
 #include <cstdio>
+#include <mutex>
 
 namespace engine {
 namespace {
+
+// A line recently written to stderr and the file, with the copies of it held back since.
+struct Recent {
+  LogLevel level;
+  std::string text;
+  double writtenAt;
+  size_t held = 0;
+};
+
+// Enough for the handful of distinct faults that can repeat at once; the oldest goes first.
+constexpr size_t kMaxRecent = 32;
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 struct LogState {
   Log::Sink sink;
   std::FILE* file = nullptr;
   LogLevel consoleLevel = LogLevel::Info;
+  Log::Clock clock;
+  std::vector<Recent> recent;
+  std::vector<std::string> contexts;  // innermost last
+  std::mutex mutex;  // lines may come from helper threads; the state is touched under it
+
+  ~LogState() { flushHeld(); }
+
+  void output(LogLevel level, std::string_view text) {
+    if (level >= consoleLevel) {
+      std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
+    }
+    if (file) {
+      std::fprintf(file, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
+      std::fflush(file);
+    }
+  }
+
+  void outputHeld(Recent& r) {
+    if (r.held == 0) return;
+    output(r.level, r.text + " (repeated " + std::to_string(r.held) + " more times)");
+    r.held = 0;
+  }
+
+  // Writes the counts of lines whose second is up, and forgets them.
+  void flushExpired(double now) {
+    for (size_t i = 0; i < recent.size();) {
+      if (now - recent[i].writtenAt >= Log::kRepeatInterval) {
+        outputHeld(recent[i]);
+        recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+  }
+
+  void flushHeld() {
+    for (Recent& r : recent) outputHeld(r);
+    recent.clear();
+  }
+
+  void write(LogLevel level, std::string_view message) {
+    const double now = clock ? clock() : steadySeconds();
+    size_t held = 0;
+    double since = 0.0;
+    for (size_t i = 0; i < recent.size(); ++i) {
+      Recent& r = recent[i];
+      if (r.level != level || r.text != message) continue;
+      if (now - r.writtenAt < Log::kRepeatInterval) {
+        ++r.held;
+        return;
+      }
+      held = r.held;
+      since = now - r.writtenAt;
+      recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(i));  // a fresh entry follows
+      break;
+    }
+    flushExpired(now);
+    if (held == 0) {
+      output(level, message);
+    } else {
+      char span[32];
+      std::snprintf(span, sizeof span, "%.1f", since);
+      output(level, std::string(message) + " (repeated " + std::to_string(held) + " times in " + span + " s)");
+    }
+    if (recent.size() >= kMaxRecent) {
+      size_t oldest = 0;
+      for (size_t i = 1; i < recent.size(); ++i) {
+        if (recent[i].writtenAt < recent[oldest].writtenAt) oldest = i;
+      }
+      outputHeld(recent[oldest]);
+      recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(oldest));
+    }
+    recent.push_back(Recent{level, std::string(message), now, 0});
+  }
+
+  static const char* levelName(LogLevel level) {
+    switch (level) {
+      case LogLevel::Info: return "info";
+      case LogLevel::Warning: return "warning";
+      case LogLevel::Error: return "error";
+    }
+    return "?";
+  }
 };
 
 LogState& state() {
   static LogState s;
   return s;
-}
-
-const char* levelName(LogLevel level) {
-  switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-  }
-  return "?";
 }
 
 }  // namespace
@@ -33,24 +124,44 @@ void Log::error(std::string_view message) { write(LogLevel::Error, message); }
 
 void Log::write(LogLevel level, std::string_view message) {
   LogState& s = state();
-  if (s.sink) s.sink(level, message);
-  if (level >= s.consoleLevel) {
-    std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()), message.data());
+  Sink sink;
+  std::string withContext;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (level != LogLevel::Info && !s.contexts.empty()) {
+      withContext.append(message).append(" (in ").append(s.contexts.back()).append(")");
+      message = withContext;
+    }
+    s.write(level, message);
+    sink = s.sink;
   }
-  if (s.file) {
-    std::fprintf(s.file, "[%s] %.*s\n", levelName(level), static_cast<int>(message.size()), message.data());
-    std::fflush(s.file);
-  }
+  if (sink) sink(level, message);
+}
+
+LogContext::LogContext(std::string where) {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.contexts.push_back(std::move(where));
+}
+
+LogContext::~LogContext() {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.contexts.pop_back();
 }
 
 Log::Sink Log::setSink(Sink sink) {
-  Sink previous = std::move(state().sink);
-  state().sink = std::move(sink);
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  Sink previous = std::move(s.sink);
+  s.sink = std::move(sink);
   return previous;
 }
 
 bool Log::setFile(const std::string& path) {
   LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.flushHeld();
   if (s.file) {
     std::fclose(s.file);
     s.file = nullptr;
@@ -60,7 +171,26 @@ bool Log::setFile(const std::string& path) {
   return s.file != nullptr;
 }
 
-void Log::setConsoleLevel(LogLevel level) { state().consoleLevel = level; }
+void Log::setConsoleLevel(LogLevel level) {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.consoleLevel = level;
+}
+
+Log::Clock Log::setClock(Clock clock) {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.flushHeld();
+  Clock previous = std::move(s.clock);
+  s.clock = std::move(clock);
+  return previous;
+}
+
+void Log::flush() {
+  LogState& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.flushHeld();
+}
 
 LogCapture::LogCapture() {
   previous_ = Log::setSink([this](LogLevel level, std::string_view text) {

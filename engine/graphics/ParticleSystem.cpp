@@ -11,9 +11,15 @@
 
 namespace engine {
 
+namespace {
+size_t capacityOf(int maxParticles) {
+  return static_cast<size_t>(std::clamp(maxParticles, 1, ParticleSystem::kMaxParticles));
+}
+}  // namespace
+
 void ParticleSystem::awake() {
   particles_.clear();
-  particles_.reserve(static_cast<size_t>(std::max(1, maxParticles)));
+  particles_.reserve(capacityOf(maxParticles));
   rng_.seed(static_cast<uint32_t>(handle().slot * 2654435761u));
   if (playOnAwake) play();
 }
@@ -44,7 +50,7 @@ void ParticleSystem::emit(int count) {
   const glm::vec3 t1 = glm::normalize(glm::cross(axis, helper));
   const glm::vec3 t2 = glm::cross(axis, t1);
   for (int i = 0; i < count; ++i) {
-    if (particles_.size() >= static_cast<size_t>(std::max(1, maxParticles))) break;
+    if (particles_.size() >= capacityOf(maxParticles)) break;
     const float cosT = 1.0f - u(rng_) * (1.0f - cosMax);
     const float sinT = std::sqrt(std::max(0.0f, 1.0f - cosT * cosT));
     const float phi = u(rng_) * 6.2831853f;

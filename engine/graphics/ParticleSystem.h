@@ -32,7 +32,9 @@ class ParticleSystem final : public Component {
   /// When not empty, each particle takes one of these colours instead (confetti).
   std::vector<glm::vec4> palette;
   bool square = false;
-  int maxParticles = 200;
+  int maxParticles = 200;  ///< live particles at most, 1 to kMaxParticles
+  /// The most particles one system may hold (content asking for more does not load).
+  static constexpr int kMaxParticles = 10000;
 
   void play();
   /// Stops emitting; live particles finish their lives.

@@ -2,13 +2,20 @@
 
 #include <algorithm>
 
+#include <cmath>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonText.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 
 namespace engine {
+
+namespace {
+constexpr double kMaxCoordinate = 1e6;
+}  // namespace
 
 ScriptedInput::ScriptedInput(InputSystem& input, std::vector<Step> steps, float referenceWidth, float referenceHeight)
     : input_(input), steps_(std::move(steps)), refW_(referenceWidth), refH_(referenceHeight) {
@@ -16,11 +23,9 @@ ScriptedInput::ScriptedInput(InputSystem& input, std::vector<Step> steps, float 
 }
 
 bool ScriptedInput::parse(const std::string& jsonText, std::vector<Step>& out, std::string& error) {
-  nlohmann::json j = nlohmann::json::parse(jsonText, nullptr, false);
-  if (j.is_discarded()) {
-    error = "not valid JSON";
-    return false;
-  }
+  std::optional<nlohmann::json> parsed = parseJson(jsonText, error);
+  if (!parsed) return false;
+  const nlohmann::json& j = *parsed;
   if (!j.is_array()) {
     error = "the script must be a JSON array of events";
     return false;
@@ -34,16 +39,17 @@ bool ScriptedInput::parse(const std::string& jsonText, std::vector<Step>& out, s
       return false;
     }
     Step s;
+    // A finite number: times and positions, and no script runs for 11 days or is a million pixels wide.
     auto number = [&](const char* key, double& v, bool required) {
       auto it = e.find(key);
       if (it == e.end()) return !required;
       if (!it->is_number()) return false;
       v = it->get<double>();
-      return true;
+      return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate;
     };
     double t = 0, x = 0, y = 0, finger = 0;
     if (!number("t", t, true) || t < 0) {
-      error = where + ": field 't' must be a number >= 0";
+      error = where + ": field 't' must be a number of seconds from 0 to 1000000";
       return false;
     }
     auto type = e.find("type");
@@ -59,11 +65,11 @@ bool ScriptedInput::parse(const std::string& jsonText, std::vector<Step>& out, s
     } else if (ty == "up") {
       s.event.type = PointerEventType::Up;
     } else {
-      error = where + ": field 'type' must be \"down\", \"move\" or \"up\", not \"" + ty + "\"";
+      error = where + ": field 'type' must be \"down\", \"move\" or \"up\", not \"" + ty.substr(0, 40) + "\"";
       return false;
     }
     if (!number("x", x, true) || !number("y", y, true)) {
-      error = where + ": fields 'x' and 'y' must be numbers";
+      error = where + ": fields 'x' and 'y' must be numbers from -1000000 to 1000000";
       return false;
     }
     if (!number("finger", finger, false) || finger < 0 || finger > 9 || finger != static_cast<int>(finger)) {
@@ -72,7 +78,7 @@ bool ScriptedInput::parse(const std::string& jsonText, std::vector<Step>& out, s
     }
     for (auto it = e.begin(); it != e.end(); ++it) {
       if (it.key() != "t" && it.key() != "type" && it.key() != "x" && it.key() != "y" && it.key() != "finger") {
-        error = where + ": unknown field '" + it.key() + "'";
+        error = where + ": unknown field '" + it.key().substr(0, 40) + "'";
         return false;
       }
     }

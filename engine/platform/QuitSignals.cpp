@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -14,10 +15,11 @@ namespace {
 
 volatile std::sig_atomic_t gSignal = 0;
 
+constexpr std::array<int, 4> kQuitSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 struct Installed {
   bool active = false;
-  struct sigaction previousInt {};
-  struct sigaction previousTerm {};
+  std::array<struct sigaction, kQuitSignals.size()> previous{};
 };
 
 Installed& installed() {
@@ -37,13 +39,12 @@ bool QuitSignals::install() {
   sigemptyset(&action.sa_mask);
   // Restart interrupted reads and writes: a quit is handled at the next frame, not mid-call.
   action.sa_flags = SA_RESTART;
-  if (sigaction(SIGINT, &action, &s.previousInt) != 0) {
-    Log::error(std::string("QuitSignals: cannot install the SIGINT handler: ") + std::strerror(errno));
-    return false;
-  }
-  if (sigaction(SIGTERM, &action, &s.previousTerm) != 0) {
-    Log::error(std::string("QuitSignals: cannot install the SIGTERM handler: ") + std::strerror(errno));
-    sigaction(SIGINT, &s.previousInt, nullptr);
+  for (size_t i = 0; i < kQuitSignals.size(); ++i) {
+    if (sigaction(kQuitSignals[i], &action, &s.previous[i]) == 0) continue;
+    const int error = errno;
+    Log::error(std::string("QuitSignals: cannot install the SIG") + sigabbrev_np(kQuitSignals[i]) +
+               " handler: " + std::strerror(error));
+    while (i-- > 0) sigaction(kQuitSignals[i], &s.previous[i], nullptr);
     return false;
   }
   s.active = true;
@@ -53,8 +54,7 @@ bool QuitSignals::install() {
 void QuitSignals::uninstall() {
   Installed& s = installed();
   if (!s.active) return;
-  sigaction(SIGINT, &s.previousInt, nullptr);
-  sigaction(SIGTERM, &s.previousTerm, nullptr);
+  for (size_t i = 0; i < kQuitSignals.size(); ++i) sigaction(kQuitSignals[i], &s.previous[i], nullptr);
   s.active = false;
 }
 

@@ -2,12 +2,14 @@
 
 namespace engine {
 
-/// SIGINT and SIGTERM as a quit request the frame loop polls, so a terminal Ctrl-C or a service
-/// manager's stop runs the normal quit path (quit notifications, store flush) instead of killing
-/// the process. The handler only sets a flag, which is all a signal handler may safely do.
+/// SIGINT, SIGTERM, SIGHUP and SIGQUIT as a quit request the frame loop polls, so a terminal's
+/// Ctrl-C or Ctrl-\, a closed terminal or a service manager's stop runs the normal quit path (quit
+/// notifications, store flush) instead of killing the process. The handler only sets a flag,
+/// which is all a signal handler may safely do.
 class QuitSignals {
  public:
-  /// Installs the handlers (idempotent). False and one log line when sigaction fails.
+  /// Installs the handlers (idempotent). False and one log line when sigaction fails; nothing is
+  /// left half installed then.
   static bool install();
   /// Puts back the handlers that were there before install().
   static void uninstall();

@@ -1,9 +1,11 @@
 #include "engine/prefs/SqlitePrefsStore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -63,6 +65,7 @@ std::string printable(std::string_view key) {
 // before the caller's buffer can go away.
 int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
   if (text.size() > static_cast<size_t>(INT_MAX)) return SQLITE_TOOBIG;
+  if (!statement) return SQLITE_MISUSE;
   return sqlite3_bind_text(statement, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
                            SQLITE_STATIC);
 }
@@ -105,7 +108,9 @@ bool readValue(sqlite3_stmt* statement, sqlite3_int64 kind, PrefsValue& out) {
     case static_cast<sqlite3_int64>(PrefsKind::String): {
       if (type != SQLITE_TEXT) return false;
       const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-      out = std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(statement, 2)));
+      const auto bytes = static_cast<size_t>(sqlite3_column_bytes(statement, 2));
+      if (bytes > SqlitePrefsStore::kMaxStringBytes) return false;
+      out = std::string(text ? text : "", bytes);
       return true;
     }
     default:
@@ -162,14 +167,32 @@ std::string timestamp(std::chrono::system_clock::time_point now) {
 }
 
 // Damaged: the file is there but is not a usable store; it is moved aside and replaced.
-// Unavailable: the store cannot be used now (folder not writable, locked, I/O error); the file is
-// left alone, since it may be perfectly good.
-enum class OpenStatus { Ok, Damaged, Unavailable };
+// Refused: the file is not ours to use (a link, another user's file); it is left exactly as it is.
+// Unavailable: the store cannot be written now (read-only folder or disk, no space, locked, I/O
+// error); the file is left alone, since it may be perfectly good, and is read if it can be.
+enum class OpenStatus { Ok, Damaged, Refused, Unavailable };
 
 bool isDamage(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
 }
+
+// The path as the file name of an SQLite URI: '%', '?' and '#' (and anything unusual) escaped.
+std::string uriFileName(const std::string& path) {
+  std::string out = "file:";
+  for (const unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 }  // namespace
 
@@ -183,9 +206,19 @@ SqlitePrefsStore::SqlitePrefsStore(std::string dataDir, SqlitePrefsOptions optio
   while (dataDir.size() > 1 && dataDir.back() == '/') dataDir.pop_back();
   path_ = (dataDir == "/" ? std::string() : dataDir) + "/" + kFileName;
   if (!options_.clock) options_.clock = [] { return std::chrono::system_clock::now(); };
+  const std::string inMemory = "; values of this session stay in memory";
 
   if (std::string error = private_files::makeFolders(dataDir); !error.empty()) {
-    Log::error("prefs: cannot create the data folder (" + error + "); values of this session stay in memory");
+    Log::error("prefs: cannot create the data folder (" + error + ")" + inMemory);
+    return;
+  }
+  // Before anything in the folder is opened: another user could plant or swap files in it.
+  if (std::string reason = private_files::checkFolder(dataDir); !reason.empty()) {
+    Log::error("prefs: refusing the data folder " + dataDir + ": " + reason + inMemory);
+    return;
+  }
+  if (std::string reason = refusal(); !reason.empty()) {
+    Log::error("prefs: refusing " + reason + "; it is left as it is" + inMemory);
     return;
   }
   OpenResult result = openDatabase();
@@ -195,28 +228,62 @@ SqlitePrefsStore::SqlitePrefsStore(std::string dataDir, SqlitePrefsOptions optio
     const std::string aside = moveAside(moveError);
     if (aside.empty()) {
       Log::error("prefs: " + path_ + " is unusable (" + result.reason + ") and cannot be moved aside (" +
-                 moveError + "); values of this session stay in memory");
+                 moveError + ")" + inMemory);
       return;
     }
     Log::error("prefs: " + path_ + " is unusable (" + result.reason + "); moved it to " + aside +
                " and started a fresh store");
     result = openDatabase();
   }
-  if (result.status != OpenStatus::Ok) {
+  if (result.status == OpenStatus::Refused) {
     closeDatabase();
-    Log::error("prefs: cannot open " + path_ + " (" + result.reason + "); values of this session stay in memory");
+    Log::error("prefs: refusing " + path_ + ": " + result.reason + "; it is left as it is" + inMemory);
     return;
   }
+  if (result.status == OpenStatus::Unavailable) {
+    closeDatabase();
+    const OpenResult readOnly = openReadOnly();
+    if (readOnly.status == OpenStatus::Ok) {
+      mode_ = Mode::ReadOnly;
+      Log::error("prefs: " + path_ + " can be read but not written (" + result.reason + "); its " +
+                 std::to_string(values_.size()) +
+                 " values are used, and changes stay in memory until it can be written");
+      return;
+    }
+    closeDatabase();
+    Log::error("prefs: cannot open " + path_ + " (" + result.reason + ")" + inMemory);
+    return;
+  }
+  if (result.status != OpenStatus::Ok) {
+    closeDatabase();
+    Log::error("prefs: cannot open " + path_ + " (" + result.reason + ")" + inMemory);
+    return;
+  }
+  mode_ = Mode::Writable;
   Log::info("prefs: opened " + path_ + " (" + std::to_string(values_.size()) + " values)");
 }
 
 SqlitePrefsStore::~SqlitePrefsStore() { closeDatabase(); }
 
+std::string SqlitePrefsStore::refusal() const {
+  if (std::string reason = private_files::checkCompanion(path_); !reason.empty()) {
+    // Only a link is refused here; anything else under the file's own name is ensureFile's matter.
+    if (reason == "it is a symbolic link") return path_ + ": " + reason;
+  }
+  for (const char* suffix : kCompanions) {
+    if (std::string reason = private_files::checkCompanion(path_ + suffix); !reason.empty()) {
+      return path_ + suffix + ": " + reason;
+    }
+  }
+  return {};
+}
+
 SqlitePrefsStore::OpenResult SqlitePrefsStore::openDatabase() {
   std::string reason;
   switch (private_files::ensureFile(path_, reason)) {
     case private_files::FileState::Ready: break;
-    case private_files::FileState::Unreadable: return {OpenStatus::Damaged, reason};
+    case private_files::FileState::NotAFile: return {OpenStatus::Damaged, reason};
+    case private_files::FileState::Refused: return {OpenStatus::Refused, reason};
     case private_files::FileState::Unavailable: return {OpenStatus::Unavailable, reason};
   }
   // Decided before SQLite sees the file: given garbage, SQLite may already reset the -wal that
@@ -226,12 +293,15 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::openDatabase() {
   private_files::restrictIfPresent(path_ + "-wal");
   private_files::restrictIfPresent(path_ + "-shm");
 
-  // No SQLITE_OPEN_CREATE: the file was just made with mode 0600; if it vanished, that is an error.
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+  // No SQLITE_OPEN_CREATE: the file was just made with mode 0600; if it vanished, that is an
+  // error. NOFOLLOW: should a link replace the file after the checks, SQLite refuses it too.
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+  if (sqlite3_open_v2(path_.c_str(), &c_.db, flags, options_.vfs.empty() ? nullptr : options_.vfs.c_str()) !=
+      SQLITE_OK) {
     return {OpenStatus::Unavailable, lastError()};
   }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, options_.busyTimeoutMs);
+  sqlite3_extended_result_codes(c_.db, 1);
+  sqlite3_busy_timeout(c_.db, options_.busyTimeoutMs);
 
   // Only reads until the file is known to be ours: a foreign database is moved aside unchanged.
   bool fresh = false;
@@ -242,33 +312,67 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::openDatabase() {
   // lose them, and the next open replays the log. synchronous=NORMAL only skips the fsync per
   // commit, which matters for a power cut, not for a crash; save() checkpoints with fsync for that.
   std::string journalMode;
-  int rc = queryText(db_, "PRAGMA journal_mode=WAL", journalMode);
+  int rc = queryText(c_.db, "PRAGMA journal_mode=WAL", journalMode);
   if (rc != SQLITE_OK) return failure(rc);
   if (journalMode != "wal") {
     Log::warning("prefs: " + path_ + " cannot use WAL mode (journal mode '" + journalMode +
                  "'); each write is still its own transaction");
   }
-  rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  rc = sqlite3_exec(c_.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failure(rc);
 
   if (fresh) {
-    rc = sqlite3_exec(db_, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(c_.db, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
       const OpenResult result = failure(rc);
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
       return result;
     }
   }
   return loadValues();
 }
 
+SqlitePrefsStore::OpenResult SqlitePrefsStore::openReadOnly() {
+  // The file must be there and plainly ours; nothing is created, changed or moved from here on.
+  struct stat st {};
+  if (::lstat(path_.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+    return {OpenStatus::Unavailable, "no readable file"};
+  }
+  if (std::string reason = headerProblem(path_); !reason.empty()) return {OpenStatus::Unavailable, reason};
+  // mode=ro reads through the write-ahead log, which needs its -shm index; where that cannot be
+  // made (a read-only folder), immutable=1 reads the database file alone, which is right only
+  // when no log holds changes that were never copied into it.
+  OpenResult result{OpenStatus::Unavailable, "cannot be read"};
+  for (const char* query : {"?mode=ro", "?immutable=1"}) {
+    if (query[1] == 'i' && private_files::sizeOf(path_ + "-wal") > 0) {
+      result.reason = "its write-ahead log cannot be replayed read-only";
+      break;
+    }
+    const std::string uri = uriFileName(path_) + query;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
+    if (sqlite3_open_v2(uri.c_str(), &c_.db, flags, options_.vfs.empty() ? nullptr : options_.vfs.c_str()) ==
+        SQLITE_OK) {
+      sqlite3_extended_result_codes(c_.db, 1);
+      bool fresh = false;
+      result = checkSchema(fresh);
+      // An empty file holds no table yet: nothing to read, and nothing to prepare.
+      if (result.status == OpenStatus::Ok && !fresh) result = loadValues();
+      if (result.status == OpenStatus::Ok) return result;
+    } else {
+      result = {OpenStatus::Unavailable, lastError()};
+    }
+    closeDatabase();
+  }
+  return result;
+}
+
 SqlitePrefsStore::OpenResult SqlitePrefsStore::checkSchema(bool& fresh) {
   sqlite3_int64 applicationId = 0;
   sqlite3_int64 version = 0;
   sqlite3_int64 objects = 0;
-  int rc = queryInt(db_, "PRAGMA application_id", applicationId);
-  if (rc == SQLITE_OK) rc = queryInt(db_, "PRAGMA user_version", version);
-  if (rc == SQLITE_OK) rc = queryInt(db_, "SELECT count(*) FROM sqlite_schema", objects);
+  int rc = queryInt(c_.db, "PRAGMA application_id", applicationId);
+  if (rc == SQLITE_OK) rc = queryInt(c_.db, "PRAGMA user_version", version);
+  if (rc == SQLITE_OK) rc = queryInt(c_.db, "SELECT count(*) FROM sqlite_schema", objects);
   if (rc != SQLITE_OK) return failure(rc);
 
   fresh = objects == 0 && applicationId == 0 && version == 0;
@@ -283,7 +387,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::checkSchema(bool& fresh) {
   // Reads every page, so a truncated or overwritten file is caught now rather than by a later
   // write. The store is small; this costs well under a millisecond.
   std::string verdict;
-  rc = queryText(db_, "PRAGMA quick_check(1)", verdict);
+  rc = queryText(c_.db, "PRAGMA quick_check(1)", verdict);
   if (rc != SQLITE_OK) return failure(rc);
   if (verdict != "ok") return {OpenStatus::Damaged, "integrity check: " + verdict};
   return {};
@@ -291,12 +395,12 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::checkSchema(bool& fresh) {
 
 SqlitePrefsStore::OpenResult SqlitePrefsStore::loadValues() {
   const auto prepare = [this](const char* sql, sqlite3_stmt** statement, unsigned flags) {
-    return sqlite3_prepare_v3(db_, sql, -1, flags, statement, nullptr);
+    return sqlite3_prepare_v3(c_.db, sql, -1, flags, statement, nullptr);
   };
   sqlite3_stmt* select = nullptr;
-  int rc = prepare(kUpsert, &upsert_, SQLITE_PREPARE_PERSISTENT);
-  if (rc == SQLITE_OK) rc = prepare(kDelete, &delete_, SQLITE_PREPARE_PERSISTENT);
-  if (rc == SQLITE_OK) rc = prepare(kDeleteAll, &deleteAll_, SQLITE_PREPARE_PERSISTENT);
+  int rc = prepare(kUpsert, &c_.upsert, SQLITE_PREPARE_PERSISTENT);
+  if (rc == SQLITE_OK) rc = prepare(kDelete, &c_.remove, SQLITE_PREPARE_PERSISTENT);
+  if (rc == SQLITE_OK) rc = prepare(kDeleteAll, &c_.removeAll, SQLITE_PREPARE_PERSISTENT);
   if (rc == SQLITE_OK) rc = prepare(kSelectAll, &select, 0);
   if (rc != SQLITE_OK) {
     // Our application id but statements that do not compile: the table is not the one we made.
@@ -306,38 +410,48 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::loadValues() {
   }
 
   size_t skipped = 0;
+  size_t rows = 0;
   std::string firstSkipped;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    if (++rows > kMaxRows) break;
     const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
     const std::string_view keyView(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
     PrefsValue value;
-    if (readValue(select, sqlite3_column_int64(select, 1), value)) {
+    if (keyView.size() <= kMaxKeyBytes && readValue(select, sqlite3_column_int64(select, 1), value)) {
       prefs_map::put(values_, keyView, std::move(value));
     } else if (skipped++ == 0) {
       firstSkipped = printable(keyView);
     }
   }
   OpenResult result;
-  if (rc != SQLITE_DONE) {
+  if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
     result = failure(rc);
     values_.clear();
   }
   sqlite3_finalize(select);
   if (result.status == OpenStatus::Ok && skipped > 0) {
     Log::warning("prefs: " + path_ + ": ignored " + std::to_string(skipped) +
-                 " rows whose value does not match their kind (first key " + firstSkipped + ")");
+                 " rows whose value does not match their kind or is too long (first key " + firstSkipped + ")");
+  }
+  if (result.status == OpenStatus::Ok && rows > kMaxRows) {
+    Log::warning("prefs: " + path_ + " holds more than " + std::to_string(kMaxRows) +
+                 " values; only the first ones are used");
   }
   return result;
 }
 
-void SqlitePrefsStore::closeDatabase() {
-  for (sqlite3_stmt** statement : {&upsert_, &delete_, &deleteAll_}) {
+void SqlitePrefsStore::closeConnection(Connection& c) {
+  for (sqlite3_stmt** statement : {&c.upsert, &c.remove, &c.removeAll}) {
     sqlite3_finalize(*statement);
     *statement = nullptr;
   }
   // The last connection to close checkpoints the log into the database file and removes it.
-  sqlite3_close_v2(db_);
-  db_ = nullptr;
+  sqlite3_close_v2(c.db);
+  c.db = nullptr;
+}
+
+void SqlitePrefsStore::closeDatabase() {
+  closeConnection(c_);
   values_.clear();
 }
 
@@ -372,50 +486,159 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::failure(int rc) const {
   return {isDamage(rc) ? OpenStatus::Damaged : OpenStatus::Unavailable, rc == SQLITE_OK ? "" : lastError()};
 }
 
-bool SqlitePrefsStore::execute(sqlite3_stmt* statement, int bindResult, std::string_view action,
-                               const std::string_view* key) {
-  // Autocommit: the statement is its own transaction, committed when step returns DONE.
-  const int rc = bindResult == SQLITE_OK ? sqlite3_step(statement) : bindResult;
-  sqlite3_reset(statement);
-  sqlite3_clear_bindings(statement);
-  if (rc == SQLITE_DONE) return true;
-  const std::string what = key ? std::string(action) + " " + printable(*key) : std::string(action);
-  const std::string cause = bindResult == SQLITE_OK ? lastError() : sqlite3_errstr(bindResult);
-  Log::error("prefs: cannot " + what + " in " + path_ + ": " + cause + "; the change stays in memory for this session");
-  return false;
+std::string SqlitePrefsStore::lastError() const { return c_.db ? sqlite3_errmsg(c_.db) : "out of memory"; }
+
+bool SqlitePrefsStore::retryDue() const {
+  return std::chrono::steady_clock::now() - lastFailure_ >= options_.retryInterval;
 }
 
-std::string SqlitePrefsStore::lastError() const { return db_ ? sqlite3_errmsg(db_) : "out of memory"; }
+bool SqlitePrefsStore::changed(std::string_view key) {
+  if (mode_ == Mode::Memory) return false;
+  if (pending_.find(key) == pending_.end()) pending_.emplace(key);
+  return writePending(false);
+}
+
+bool SqlitePrefsStore::writePending(bool force) {
+  if (mode_ == Mode::Memory) return false;
+  if (!hasUnsavedChanges()) return true;
+  if (!force && !failureReported_ && mode_ == Mode::Writable) {
+    // The usual case: nothing failed before, one change to write.
+  } else if (!force && !retryDue()) {
+    return false;
+  }
+  if (mode_ == Mode::ReadOnly && !reopenWritable()) {
+    lastFailure_ = std::chrono::steady_clock::now();
+    return false;
+  }
+  std::string what;
+  std::string cause;
+  const size_t count = pending_.size() + (pendingDeleteAll_ ? 1 : 0);
+  if (!writeTransaction(what, cause)) {
+    lastFailure_ = std::chrono::steady_clock::now();
+    if (!failureReported_) {
+      failureReported_ = true;
+      Log::error("prefs: cannot " + what + " in " + path_ + ": " + cause +
+                 "; changes stay in memory and are written once the file can be written again");
+    }
+    return false;
+  }
+  pending_.clear();
+  pendingDeleteAll_ = false;
+  if (failureReported_) {
+    failureReported_ = false;
+    Log::info("prefs: " + path_ + " can be written again; " + std::to_string(count) + " waiting changes written");
+  }
+  return true;
+}
+
+bool SqlitePrefsStore::writeTransaction(std::string& what, std::string& cause) {
+  const auto run = [&](sqlite3_stmt* statement, int bindResult, std::string_view action,
+                       const std::string* key) {
+    // Autocommit outside BEGIN: the statement is then its own transaction.
+    const int rc = bindResult == SQLITE_OK ? sqlite3_step(statement) : bindResult;
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc == SQLITE_DONE) return true;
+    what = key ? std::string(action) + " " + printable(*key) : std::string(action);
+    cause = bindResult == SQLITE_OK ? lastError() : sqlite3_errstr(bindResult);
+    return false;
+  };
+  const auto one = [&](const std::string& key) {
+    if (const PrefsValue* value = prefs_map::find(values_, key)) {
+      int rc = bindText(c_.upsert, 1, key);
+      if (rc == SQLITE_OK) rc = bindValue(c_.upsert, *value);
+      return run(c_.upsert, rc, "store", &key);
+    }
+    return run(c_.remove, bindText(c_.remove, 1, key), "delete", &key);
+  };
+  // One change is one statement; several (written after a failure) go in one transaction, so the
+  // file holds either all of them or none.
+  const bool batch = pending_.size() + (pendingDeleteAll_ ? 1 : 0) > 1;
+  if (batch) {
+    const int rc = sqlite3_exec(c_.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      what = "write " + std::to_string(pending_.size()) + " waiting changes";
+      cause = lastError();
+      return false;
+    }
+  }
+  bool ok = !pendingDeleteAll_ || run(c_.removeAll, c_.removeAll ? SQLITE_OK : SQLITE_MISUSE, "delete all values", nullptr);
+  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = one(*it);
+  if (batch) {
+    if (ok && sqlite3_exec(c_.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      what = "write " + std::to_string(pending_.size()) + " waiting changes";
+      cause = lastError();
+      ok = false;
+    }
+    if (!ok) sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  return ok;
+}
+
+bool SqlitePrefsStore::reopenWritable() {
+  // Keep the read-only connection and this session's values until the writable one is ready.
+  Connection readOnly = c_;
+  PrefsMap session = std::move(values_);
+  c_ = Connection{};
+  values_.clear();
+  if (openDatabase().status != OpenStatus::Ok) {
+    closeDatabase();
+    c_ = readOnly;
+    values_ = std::move(session);
+    return false;
+  }
+  closeConnection(readOnly);
+  // The file as it is now, with this session's changes on top.
+  if (pendingDeleteAll_) {
+    values_ = std::move(session);
+  } else {
+    for (const std::string& key : pending_) {
+      if (const PrefsValue* value = prefs_map::find(session, key)) {
+        prefs_map::put(values_, key, *value);
+      } else {
+        prefs_map::erase(values_, key);
+      }
+    }
+  }
+  mode_ = Mode::Writable;
+  return true;
+}
 
 const PrefsValue* SqlitePrefsStore::find(std::string_view key) const { return prefs_map::find(values_, key); }
 
 bool SqlitePrefsStore::put(std::string_view key, PrefsValue value) {
-  bool stored = false;
-  if (db_) {
-    int rc = bindText(upsert_, 1, key);
-    if (rc == SQLITE_OK) rc = bindValue(upsert_, value);
-    stored = execute(upsert_, rc, "store", &key);
+  const std::string* text = std::get_if<std::string>(&value);
+  if (key.size() > kMaxKeyBytes || (text && text->size() > kMaxStringBytes)) {
+    // Kept for the session like any change the file cannot take, but never written: the next
+    // open would not load it.
+    Log::error("prefs: not storing " + printable(key) + ": keys are at most " + std::to_string(kMaxKeyBytes) +
+               " bytes and strings at most " + std::to_string(kMaxStringBytes) + " bytes");
+    prefs_map::put(values_, key, std::move(value));
+    return false;
   }
   prefs_map::put(values_, key, std::move(value));
-  return stored;
+  return changed(key);
 }
 
 bool SqlitePrefsStore::deleteKey(std::string_view key) {
-  const bool stored = db_ && execute(delete_, bindText(delete_, 1, key), "delete", &key);
   prefs_map::erase(values_, key);
-  return stored;
+  return changed(key);
 }
 
 bool SqlitePrefsStore::deleteAll() {
-  const bool stored = db_ && execute(deleteAll_, SQLITE_OK, "delete all values", nullptr);
   values_.clear();
-  return stored;
+  if (mode_ == Mode::Memory) return false;
+  pending_.clear();
+  pendingDeleteAll_ = true;
+  return writePending(false);
 }
 
 bool SqlitePrefsStore::save() {
-  if (!db_) return false;
+  if (mode_ == Mode::Memory) return false;
+  const bool written = writePending(true);
+  if (!written || mode_ != Mode::Writable) return false;
   // PASSIVE never waits for readers; whatever it cannot copy now stays safely in the log.
-  const int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  const int rc = sqlite3_wal_checkpoint_v2(c_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   if (rc == SQLITE_OK) return true;
   Log::error("prefs: cannot checkpoint " + path_ + ": " + lastError());
   return false;

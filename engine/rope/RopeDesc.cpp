@@ -21,7 +21,7 @@ bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 RopeDesc RopeDesc::straight(const glm::vec3& from, const glm::vec3& to, int particleCount, float totalMass,
                             float radius, float compliance) {
   RopeDesc desc;
-  if (particleCount <= 0) return desc;  // validate() reports the empty rope
+  if (particleCount <= 0 || particleCount > kMaxParticles) return desc;  // validate() reports the empty rope
   const float inverseMass = static_cast<float>(particleCount) / totalMass;
   desc.particles.resize(static_cast<size_t>(particleCount));
   for (int i = 0; i < particleCount; ++i) {
@@ -42,6 +42,9 @@ RopeDesc RopeDesc::straight(const glm::vec3& from, const glm::vec3& to, int part
 
 std::string RopeDesc::validate() const {
   if (particles.empty()) return "it has no particles";
+  if (particles.size() > static_cast<size_t>(kMaxParticles)) {
+    return "it has " + std::to_string(particles.size()) + " particles, over the limit of " + std::to_string(kMaxParticles);
+  }
   const int count = static_cast<int>(particles.size());
   for (int i = 0; i < count; ++i) {
     const RopeParticle& p = particles[static_cast<size_t>(i)];

@@ -4,13 +4,14 @@
 #include "engine/assets/FieldReader.h"
 #include "engine/rope/Rope.h"
 #include "engine/rope/RopeAttachment.h"
+#include "engine/rope/RopeDesc.h"
 #include "engine/rope/RopeSolver.h"
 
 namespace engine {
 
 void registerRopeComponents(ComponentRegistry& registry) {
   registry.add<Rope>("Rope", [](Rope& c, FieldReader& f) {
-    f("particleCount", c.settings_.particleCount);
+    f("particleCount", c.settings_.particleCount, FieldRange<int>{1, RopeDesc::kMaxParticles});
     f("start", c.settings_.start);
     f("end", c.settings_.end);
     f("particleMass", c.settings_.particleMass);

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PrefsStore.h"
 #include "game/session/PGBehaviour.h"
@@ -55,14 +56,9 @@ class ADataManager : public PGBehaviour {
  private:
   template <class T>
   T parse(const std::string& key, const std::string& text) const {
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (!j.is_discarded()) {
-      try {
-        return j.get<T>();
-      } catch (const nlohmann::json::exception&) {
-      }
-    }
-    engine::Log::error("[DataManager] value of " + GetKey(key) + " is not valid JSON for its type");
+    std::string error;
+    if (std::optional<T> value = engine::parseJsonAs<T>(text, error)) return std::move(*value);
+    engine::Log::error("[DataManager] value of " + GetKey(key) + " is not valid JSON for its type (" + error + ")");
     return T{};
   }
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/ResourceFolder.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Log.h"
@@ -59,17 +60,10 @@ class AResourcesManager : public PGBehaviour {
       DebugLog("[JSON]: " + file + " not found !");
       return std::nullopt;
     }
-    nlohmann::json j = nlohmann::json::parse(text->text, nullptr, false);
-    if (j.is_discarded()) {
-      engine::Log::error("[JSON]: " + file + " is not valid JSON");
-      return std::nullopt;
-    }
-    try {
-      return j.get<T>();
-    } catch (const nlohmann::json::exception& e) {
-      engine::Log::error("[JSON]: " + file + ": " + e.what());
-      return std::nullopt;
-    }
+    std::string error;
+    std::optional<T> value = engine::parseJsonAs<T>(text->text, error);
+    if (!value) engine::Log::error("[JSON]: " + file + ": " + error);
+    return value;
   }
 
   /// Requests one release of unreferenced resources at the next frame step.

@@ -7,11 +7,15 @@
 
 void ResourcesManager::awake() {
   AResourcesManager::awake();
-  // numberMaps is counted from the templates present, as the authoring tool would.
-  if (numberMaps <= 0) {
-    if (engine::ResourceFolder* folder = resources()) numberMaps = CountMaps(*folder);
+  if (numberMaps > LevelCatalogue::MAX_MAPS) {
+    engine::Log::error("[Ludora - Ressource Loader] numberMaps " + std::to_string(numberMaps) + " is over the limit of " +
+                       std::to_string(LevelCatalogue::MAX_MAPS) + "; only that many templates are looked at");
+    numberMaps = LevelCatalogue::MAX_MAPS;
   }
-  _maps.assign(static_cast<size_t>(std::max(numberMaps, 0)), nullptr);
+  // Without a scene value every template present is looked at, as the authoring tool would count
+  // them; numberMaps is then the number found.
+  if (engine::ResourceFolder* folder = resources()) _maps = LevelCatalogue::Scan(*folder, numberMaps);
+  numberMaps = static_cast<int>(_maps.size());
   setResourcesManager(this);
 }
 
@@ -23,25 +27,28 @@ int ResourcesManager::CountMaps(engine::ResourceFolder& folder) {
 
 std::shared_ptr<engine::Prefab> ResourcesManager::GetMap() {
   if (mapLast) return mapLast;
-  if (_maps.empty()) {
-    engine::Log::error("[Ludora - Ressource Loader] no level templates under " + std::string(PATH_MAP));
-    return nullptr;
+  // A template that turns out not to be playable leaves the catalogue; choose again among the rest.
+  while (!_maps.empty()) {
+    const int slots = static_cast<int>(_maps.size());
+    int i = dataManager()->GetLevel() - 1;
+    if (i >= slots) {
+      const int low = std::clamp(ignoreFirstMapRandom, 0, slots - 1);
+      std::uniform_int_distribution<int> pick(low, slots - 1);
+      i = pick(world().random());
+    }
+    mapLast = _GetMap(i);
+    if (mapLast) return mapLast;
   }
-  const int slots = static_cast<int>(_maps.size());
-  int i = dataManager()->GetLevel() - 1;
-  if (i >= slots) {
-    const int low = std::clamp(ignoreFirstMapRandom, 0, slots - 1);
-    std::uniform_int_distribution<int> pick(low, slots - 1);
-    i = pick(world().random());
-  }
-  mapLast = _GetMap(i);
-  return mapLast;
+  engine::Log::error("[Ludora - Ressource Loader] no level templates under " + std::string(PATH_MAP));
+  return nullptr;
 }
 
 std::shared_ptr<engine::Prefab> ResourcesManager::_GetMap(int num) {
   const int slots = static_cast<int>(_maps.size());
+  if (slots == 0) return nullptr;
   const int j = ((num % slots) + slots) % slots;
-  std::shared_ptr<engine::Prefab>& slot = _maps[static_cast<size_t>(j)];
-  if (!slot) slot = Load<engine::Prefab>(std::string(PATH_MAP) + "Map" + std::to_string(j));
-  return slot;
+  engine::ResourceFolder* folder = resources();
+  std::shared_ptr<engine::Prefab> map = folder ? _maps.Load(*folder, static_cast<size_t>(j)) : nullptr;
+  numberMaps = static_cast<int>(_maps.size());
+  return map;
 }

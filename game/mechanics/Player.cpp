@@ -29,6 +29,7 @@ void Player::awake() {
   _collider = engine::Ref<engine::Collider>(gameObject().getComponent<engine::Collider>());
   _ragdoll = engine::Ref<EntityRagdoll>(gameObject().getComponent<EntityRagdoll>());
   if (hips) _initialHipsPos = hips->transform().position();
+  _restPose = RestPose::Capture(gameObject());
   if (deathVFX && _renderer && !_renderer->sharedMaterials().empty()) {
     deathVFX->setStartColor(_renderer->sharedMaterials().front()->color);
   }
@@ -97,6 +98,8 @@ void Player::ResetPlayer() {
     if (attachments.size() > 1) attachments[1]->setTarget(&_ragdoll->spineRigidbody->gameObject());
     currentRope->rebuildConstraints();
   }
+  // Last: nothing that is not finite may outlive a reset.
+  _restPose.Repair("Player", {currentRope.get()});
 }
 
 void EntityRagdoll::awake() {

@@ -6,6 +6,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/Ref.h"
+#include "game/levels/RestPose.h"
 #include "game/session/PGBehaviour.h"
 
 namespace engine {
@@ -47,6 +48,7 @@ class Player : public PGBehaviour {
   engine::Ref<engine::MeshRenderer> _renderer;
   engine::Ref<engine::Collider> _collider;
   engine::Ref<EntityRagdoll> _ragdoll;
+  RestPose _restPose;  ///< the character as its template made it, to rebuild from after a reset
 };
 
 /// Switches the character's bones between animated and simulated and remembers their rest pose.

@@ -259,14 +259,15 @@ TEST_F(GameStateTest, ARandomTemplateIsKeptAcrossLossesAndDrawnAgainAfterAWin) {
   EXPECT_EQ(tLevel->text(), "Level 11");
 }
 
-TEST_F(GameStateTest, ATemplateWithoutMapLogsOneErrorAndLeavesNoMap) {
+TEST_F(GameStateTest, ATemplateWithoutMapIsLeftOutNamingItsFile) {
   build({.maps = 1});
   files.write("Maps/Map0.json", R"({"name": "Broken"})");
   frames(1);
   EXPECT_EQ(game().state(), States::Home);
-  EXPECT_EQ(game().map(), nullptr);
-  EXPECT_EQ(log.count(engine::LogLevel::Error), 1u);
-  EXPECT_TRUE(log.contains("no Map component"));
+  EXPECT_EQ(game().map(), nullptr) << "no other template to play";
+  ASSERT_GE(log.count(engine::LogLevel::Error), 1u);
+  EXPECT_NE(log.lines().front().text.find("Maps/Map0.json has no Map component"), std::string::npos)
+      << log.lines().front().text;
   frames(2);  // the player and the screens carry on without a map
 }
 

@@ -40,8 +40,20 @@ class TempResources {
   }
   void remove(const std::string& rel) const { std::filesystem::remove(root_ / rel); }
 
-  /// Maps/Map<i>.json: a level template whose root carries only the Map component.
-  void writeMap(int i) const { write("Maps/Map" + std::to_string(i) + ".json", R"({"components": [{"type": "Map"}]})"); }
+  /// A level template with what every level needs (the Map at its root, a pin with a rope tied
+  /// to it by two attachments) and the objects `children` (JSON, comma-separated) beside the pin.
+  static std::string levelTemplate(const std::string& children = "") {
+    return R"({"components": [{"type": "Map"}], "children": [)" + children + (children.empty() ? "" : ", ") +
+           R"({"name": "Pin", "components": [{"type": "MovablePin"}], "children": [
+                {"name": "RopeSolver", "components": [{"type": "RopeSolver"}], "children": [
+                  {"name": "Rope", "components": [
+                    {"type": "Rope", "particleCount": 4},
+                    {"type": "RopeAttachment", "target": {"ref": "Pin"}, "mode": "Static", "particles": [0]},
+                    {"type": "RopeAttachment", "mode": "Dynamic", "particles": [-1]}]}]}]}]})";
+  }
+
+  /// Maps/Map<i>.json: the smallest level template the catalogue accepts.
+  void writeMap(int i) const { write("Maps/Map" + std::to_string(i) + ".json", levelTemplate()); }
 
  private:
   std::filesystem::path root_;

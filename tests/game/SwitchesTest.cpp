@@ -70,8 +70,8 @@ class TrackLockSwitchTest : public GameScene {};
 
 TEST_F(TrackLockSwitchTest, ActivationEditsTheCurrentMapsTrack) {
   build({.maps = 1});
-  files.write("Maps/Map0.json", R"({"components": [{"type": "Map"}],
-    "children": [{"name": "Track", "components": [{"type": "Path", "points": [[0,0,0], [1,0,0], [2,0,0], [3,0,0]]}]}]})");
+  files.write("Maps/Map0.json", TempResources::levelTemplate(
+                                    R"({"name": "Track", "components": [{"type": "Path", "points": [[0,0,0], [1,0,0], [2,0,0], [3,0,0]]}]})"));
   frames(1);
   ASSERT_NE(game().map(), nullptr);
   engine::Path* track = game().map()->trackPath.get();

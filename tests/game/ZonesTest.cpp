@@ -35,6 +35,7 @@ class ZonesTest : public GameScene {
     rope = &world->createObject("Rope", &solver).addComponent<engine::Rope>();
     frames(1);
     play();
+    player().currentRope.reset();  // the body starts free, as after a cut
   }
 
   engine::BoxCollider& part(const std::string& name, const char* tag = "Player") {
@@ -56,7 +57,7 @@ class ZonesTest : public GameScene {
   void enter(engine::BoxCollider& c) { engine::PhysicsReportDispatch::triggerEnter(*lose, c); }
   void exit(engine::BoxCollider& c) { engine::PhysicsReportDispatch::triggerExit(*lose, c); }
 
-  /// Hangs the character on a rope again (Playing's reset took the map's, and the map has none).
+  /// Hangs the character on a rope again.
   void attachRope() { player().currentRope = rope; }
   Player& player() { return *PGBehaviour::player(); }
   States state() { return game().state(); }

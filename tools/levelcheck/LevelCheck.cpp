@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/App.h"
 #include "app/Autoplay.h"
 #include "app/Runtime.h"
 #include "engine/core/Log.h"
@@ -196,6 +197,11 @@ int main(int argc, char** argv) {
   const int levels = countLevels(assets);
   if (levels == 0) {
     std::fprintf(stderr, "levelcheck: no level templates under %s/Maps\n", assets.c_str());
+    return 1;
+  }
+  // Every template must be one the game plays: it names each one it would leave out.
+  if (!app::checkLevelCatalogue(assets).empty()) {
+    std::fprintf(stderr, "levelcheck: some level templates cannot be played (see above)\n");
     return 1;
   }
 

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetPath.h"
+#include "engine/assets/FileText.h"
 #include "engine/assets/JsonText.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "TempAssets.h"
 
 namespace engine::test {
 namespace {
@@ -65,6 +71,44 @@ TEST(JsonTextTest, CapsNestingDepthAndReportsSyntaxErrorsWithAPosition) {
 
   EXPECT_FALSE(parseJson("", error).has_value());
   EXPECT_FALSE(parseJson("{\"a\": 1} trailing", error).has_value());
+}
+
+}  // namespace
+}  // namespace engine::test
+
+namespace engine::test {
+namespace {
+
+TEST(FileTextTest, ReadsUpToItsCapFromFilesDevicesAndPipesAndNoFurther) {
+  TempAssets files;
+  const std::filesystem::path small = files.root() / "small.json";
+  const std::filesystem::path big = files.root() / "big.json";
+  std::ofstream(small) << "[1, 2, 3]";
+  std::ofstream(big) << std::string(2000, ' ');
+  struct Case {
+    std::filesystem::path file;
+    bool ok;
+    const char* error;
+  };
+  const Case cases[] = {
+      {small, true, ""},
+      {big, false, "file is 2000 bytes, over the limit of 1024 bytes"},
+      {"/dev/zero", false, "is longer than the limit of 1024 bytes"},
+      {files.root(), false, "is a folder"},
+      {files.root() / "absent.json", false, "cannot read the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file.string());
+    std::string text, error;
+    EXPECT_EQ(readFileText(c.file, 1024, text, error), c.ok);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    if (!c.ok) {
+      EXPECT_TRUE(text.empty());
+    }
+  }
+  std::string text, error;
+  ASSERT_TRUE(readFileText(small, 1024, text, error));
+  EXPECT_EQ(text, "[1, 2, 3]");
 }
 
 }  // namespace

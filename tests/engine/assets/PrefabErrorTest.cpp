@@ -26,6 +26,14 @@ struct PrefabErrorTest : AssetsFixture {
     files.write("Prefabs/PingA.json", R"({"children": [{"prefab": "Prefabs/PingB"}]})");
     files.write("Prefabs/PingB.json", R"({"children": [{"prefab": "Prefabs/PingA"}]})");
     files.write("Scenes/Level.json", R"({"roots": [{"name": "A"}]})");
+    files.write("Prefabs/Wide.json", R"({"children": [)" + repeat(R"({"name": "x"})", 100) + "]}");
+    files.write("Prefabs/Heavy.json", R"({"components": [{"type": "Probe", "weights": [)" + repeat("0", 60000) + "]}]}");
+  }
+
+  static std::string repeat(const std::string& item, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + item;
+    return out;
   }
 };
 
@@ -108,6 +116,33 @@ TEST_F(PrefabErrorTest, EachBadTemplateLoadsAsNullWithOneErrorNamingFileObjectAn
        R"({"roots": [], "children": []})"},
       {{"reference to a scene's container", {"object 'A'", "field 'target'", "scene's container"}},
        R"({"roots": [{"name": "A", "components": [{"type": "Probe", "target": {"ref": ""}}]}]})"},
+      // Limits: nothing read from a file may make the game allocate without bound.
+      {{"number beyond a float", {"field 'speed'", "out of range"}}, withProbe("\"speed\": 1e39")},
+      {{"number too large to hold", {"JSON", "overflow"}}, withProbe("\"precise\": 1e999")},
+      {{"vector beyond a float", {"field 'v3'", "within a float's range"}}, withProbe("\"v3\": [0, 1e39, 0]")},
+      {{"position beyond a float", {"object 'Root'", "key 'position'"}}, R"({"name": "Root", "position": [0, 1e39, 0]})"},
+      {{"scale beyond a float", {"object 'Root'", "key 'scale'"}}, R"({"name": "Root", "scale": -1e39})"},
+      {{"below a field's range", {"field 'ranged'", "0 is out of range [1, 100]"}}, withProbe("\"ranged\": 0")},
+      {{"above a field's range", {"field 'ranged'", "2000000000 is out of range [1, 100]"}},
+       withProbe("\"ranged\": 2000000000")},
+      {{"float above a field's range", {"field 'fraction'", "1.5 is out of range [0, 1]"}},
+       withProbe("\"fraction\": 1.5")},
+      {{"array over the limit", {"field 'weights'", "65537 elements is over the limit of 65536"}},
+       withProbe("\"weights\": [" + repeat("0", 65537) + "]")},
+      {{"string over the limit", {"field 'label'", "over the limit of 65536"}},
+       withProbe("\"label\": \"" + std::string(65537, 'x') + "\"")},
+      {{"name over the limit", {"key 'name'", "over the limit of 1024"}},
+       R"({"name": "Root", "children": [{"name": ")" + std::string(1025, 'n') + R"("}]})"},
+      {{"tag over the limit", {"key 'tag'", "over the limit of 1024"}}, R"({"tag": ")" + std::string(1025, 't') + R"("})"},
+      {{"too many objects", {"more than 10000 objects"}}, R"({"children": [)" + repeat("{}", 10001) + "]}"},
+      {{"nested copies multiplying objects", {"more than 10000 objects"}},
+       R"({"children": [)" + repeat(R"({"prefab": "Prefabs/Wide"})", 100) + "]}"},
+      {{"nested copies multiplying values", {"more than 1000000 field values"}},
+       R"({"children": [)" + repeat(R"({"prefab": "Prefabs/Heavy"})", 17) + "]}"},
+      {{"too many components", {"more than 40000 components"}},
+       R"({"components": [)" + repeat(R"({"type": "Other"})", 40001) + "]}"},
+      {{"a string that is not UTF-8", {"JSON parse error", "ill-formed UTF-8"}},
+       withProbe("\"speed\": \"\xff\xfe\"")},
   };
   for (const auto& [c, json] : cases) {
     SCOPED_TRACE(c.what);

@@ -40,6 +40,8 @@ void registerTestComponents(ComponentRegistry& registry) {
     f("anyBehaviour", c.anyBehaviour);
     f("targets", c.targets);
     f("markers", c.markers);
+    f("ranged", c.ranged, FieldRange<int>{1, 100});
+    f("fraction", c.fraction, FieldRange<float>{0.0f, 1.0f});
   });
 }
 

@@ -53,6 +53,8 @@ class Probe : public Behaviour {
   Ref<Behaviour> anyBehaviour;
   std::vector<Ref<GameObject>> targets;
   std::vector<Ref<Marker>> markers;
+  int ranged = 1;          ///< read within [1, 100]
+  float fraction = 0.0f;   ///< read within [0, 1]
 
   static std::vector<std::string> awakeJournal;
 

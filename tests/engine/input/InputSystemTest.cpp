@@ -70,12 +70,17 @@ TEST(ScriptedInputTest, BadScriptsNameTheEntryAndField) {
     const char* fragment;
   };
   const Case cases[] = {
-      {"{", "not valid JSON"},
+      {"{", "JSON parse error at line 1, column 2"},
+      {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+       "nested deeper than 64"},
       {R"({"t":1})", "array"},
       {R"([{"type":"down","x":1,"y":1}])", "event 0: field 't'"},
       {R"([{"t":0,"type":"tap","x":1,"y":1}])", "\"tap\""},
       {R"([{"t":0,"type":"down","x":"a","y":1}])", "'x' and 'y'"},
       {R"([{"t":0,"type":"down","x":1,"y":1,"finger":12}])", "'finger'"},
+      {R"([{"t":0,"type":"down","x":1e300,"y":1}])", "'x' and 'y' must be numbers from"},
+      {R"([{"t":0,"type":"down","x":1,"y":-1e999}])", "number overflow"},
+      {R"([{"t":1e300,"type":"down","x":1,"y":1}])", "field 't'"},
       {R"([{"t":0,"type":"down","x":1,"y":1},{"t":1,"type":"up","x":1,"y":1,"z":3}])", "event 1: unknown field 'z'"},
   };
   for (const Case& c : cases) {

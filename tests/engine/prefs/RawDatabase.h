@@ -11,8 +11,10 @@ namespace engine::test {
 /// A direct SQLite connection, for building odd files and looking inside the store's file.
 class RawDatabase {
  public:
+  /// `path` may be a "file:" URI (e.g. with ?immutable=1 to look without touching anything).
   explicit RawDatabase(const std::string& path) {
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << path;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) ADD_FAILURE() << "cannot open " << path;
   }
   ~RawDatabase() { sqlite3_close(db_); }
   RawDatabase(const RawDatabase&) = delete;

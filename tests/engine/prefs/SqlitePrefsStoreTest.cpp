@@ -308,11 +308,13 @@ TEST_F(SqlitePrefsStoreTest, AnUnusableFolderFallsBackToMemory) {
   EXPECT_EQ(log_.count(LogLevel::Error), 1u);  // only the line at open
 }
 
-TEST_F(SqlitePrefsStoreTest, AFailedWriteIsReportedAndKeptForTheSession) {
+TEST_F(SqlitePrefsStoreTest, AFailedWriteIsReportedOnceAndGoesWithTheNextWriteThatWorks) {
   SqlitePrefsOptions options;
   options.busyTimeoutMs = 0;
+  options.retryInterval = std::chrono::milliseconds(0);
   SqlitePrefsStore store(folder_.path(), options);
   store.setInt("LEVEL1", 1);
+  store.setInt("gone", 1);
   {
     RawDatabase other(dbPath());
     ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);  // holds the write lock
@@ -322,13 +324,74 @@ TEST_F(SqlitePrefsStoreTest, AFailedWriteIsReportedAndKeptForTheSession) {
     EXPECT_TRUE(log_.contains("'LEVEL1'"));
     EXPECT_TRUE(log_.contains(dbPath()));
     EXPECT_EQ(store.getInt("LEVEL1"), 2);
-    EXPECT_FALSE(store.deleteAll());
+    EXPECT_FALSE(store.setString("PSEUDO1", "Zed"));
+    EXPECT_FALSE(store.deleteKey("gone"));
+    EXPECT_EQ(log_.count(LogLevel::Error), 1u) << "reported once, not per write";
+    EXPECT_TRUE(store.hasUnsavedChanges());
     other.exec("ROLLBACK");
   }
   EXPECT_TRUE(store.setInt("later", 3));
+  EXPECT_FALSE(store.hasUnsavedChanges());
+  EXPECT_TRUE(log_.contains("can be written again; 4 waiting changes written"));
   SqlitePrefsStore reopened(folder_.path());
-  EXPECT_EQ(reopened.getInt("LEVEL1"), 1);  // neither the failed set nor the failed deleteAll
+  EXPECT_EQ(reopened.getInt("LEVEL1"), 2);
+  EXPECT_EQ(reopened.getString("PSEUDO1"), "Zed");
+  EXPECT_FALSE(reopened.hasKey("gone"));
   EXPECT_EQ(reopened.getInt("later"), 3);
+}
+
+TEST_F(SqlitePrefsStoreTest, AFailedDeleteAllIsRetriedBeforeTheChangesAfterIt) {
+  SqlitePrefsOptions options;
+  options.busyTimeoutMs = 0;
+  options.retryInterval = std::chrono::milliseconds(0);
+  SqlitePrefsStore store(folder_.path(), options);
+  store.setInt("old", 1);
+  {
+    RawDatabase other(dbPath());
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_FALSE(store.deleteAll());
+    EXPECT_FALSE(store.setInt("new", 2));
+    other.exec("ROLLBACK");
+  }
+  EXPECT_TRUE(store.save());
+  SqlitePrefsStore reopened(folder_.path());
+  EXPECT_FALSE(reopened.hasKey("old"));
+  EXPECT_EQ(reopened.getInt("new"), 2);
+}
+
+TEST_F(SqlitePrefsStoreTest, RetriesAfterAFailureWaitTheirInterval) {
+  SqlitePrefsOptions options;
+  options.busyTimeoutMs = 0;
+  options.retryInterval = std::chrono::hours(1);
+  SqlitePrefsStore store(folder_.path(), options);
+  {
+    RawDatabase other(dbPath());
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_FALSE(store.setInt("a", 1));
+    other.exec("ROLLBACK");
+  }
+  // The lock is gone, but the next attempt is not due yet: the change waits with the first.
+  EXPECT_FALSE(store.setInt("b", 2));
+  EXPECT_TRUE(store.hasUnsavedChanges());
+  EXPECT_TRUE(store.save()) << "save() does not wait";
+  SqlitePrefsStore reopened(folder_.path());
+  EXPECT_EQ(reopened.getInt("a"), 1);
+  EXPECT_EQ(reopened.getInt("b"), 2);
+}
+
+TEST_F(SqlitePrefsStoreTest, OversizedKeysAndStringsStayInMemoryOnly) {
+  SqlitePrefsStore store(folder_.path());
+  const std::string longKey(SqlitePrefsStore::kMaxKeyBytes + 1, 'k');
+  const std::string longText(SqlitePrefsStore::kMaxStringBytes + 1, 't');
+  EXPECT_FALSE(store.setInt(longKey, 1));
+  EXPECT_FALSE(store.setString("text", longText));
+  EXPECT_EQ(store.getString("text"), longText);
+  EXPECT_EQ(log_.count(LogLevel::Error), 2u);
+  EXPECT_TRUE(store.setInt("fine", 1));
+  SqlitePrefsStore reopened(folder_.path());
+  EXPECT_FALSE(reopened.hasKey(longKey));
+  EXPECT_FALSE(reopened.hasKey("text"));
+  EXPECT_EQ(reopened.getInt("fine"), 1);
 }
 
 TEST_F(SqlitePrefsStoreTest, RowsWhoseValueDoesNotMatchTheirKindAreIgnored) {
@@ -336,7 +399,8 @@ TEST_F(SqlitePrefsStoreTest, RowsWhoseValueDoesNotMatchTheirKindAreIgnored) {
   {
     RawDatabase raw(dbPath());
     ASSERT_EQ(raw.exec("INSERT INTO prefs VALUES('text-as-int', 0, 'abc'), ('huge', 0, 5000000000),"
-                       "('unknown-kind', 7, 1), ('int-as-string', 2, 4)"),
+                       "('unknown-kind', 7, 1), ('int-as-string', 2, 4),"
+                       "('long-string', 2, printf('%.*c', 1048577, 'x')), (printf('%.*c', 4097, 'k'), 0, 1)"),
               SQLITE_OK);
   }
   log_.clear();
@@ -345,7 +409,7 @@ TEST_F(SqlitePrefsStoreTest, RowsWhoseValueDoesNotMatchTheirKindAreIgnored) {
   EXPECT_EQ(store.getInt("good"), 1);
   EXPECT_FALSE(store.hasKey("huge"));
   EXPECT_EQ(log_.count(LogLevel::Warning), 1u);
-  EXPECT_TRUE(log_.contains("ignored 4 rows"));
+  EXPECT_TRUE(log_.contains("ignored 6 rows"));
   EXPECT_EQ(log_.count(LogLevel::Error), 0u);
 }
 
