@@ -22,6 +22,7 @@ RopeSimulation::RopeSimulation(const RopeDesc& desc)
   for (RopeParticle& p : particles_) p.previous = p.position;
   constraints_.reserve(elements_.size());
   lambda_.resize(elements_.size(), 0.0f);
+  rows_.resize(elements_.size());
   inextensibleLink_.resize(elements_.size(), 0);
   holder_.resize(particles_.size(), -1);
   node_.resize(particles_.size(), -1);
