@@ -41,8 +41,6 @@ struct RopeBodyProxy {
   glm::quat previousRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 angularVelocity{0.0f};
 
-  /// The rope moved it in this step.
-  bool pulled = false;
   /// Angular positional impulse (kg·m²/s·s) received so far in this step, about the centre.
   glm::vec3 receivedAngular{0.0f};
   /// Sum over the substeps of the received angular impulses: a turn made at substep j keeps turning

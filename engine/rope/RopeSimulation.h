@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -49,6 +50,14 @@ class RopeSimulation {
   void rebuildConstraints();
   /// Distance constraints currently active.
   size_t constraintCount() const { return constraints_.size(); }
+
+  /// Puts the rope at rest: each particle named in `places` (index, world point; a later entry for
+  /// the same particle wins) where it is given; the particles between two named ones on the line
+  /// from the first toward the second at their rest spacing, or closer where the second is nearer
+  /// than the rope between them is long (a farther second particle is not reached: it stops where
+  /// the rope ends); those before the first and after the last hanging from them along `down`.
+  /// Every velocity is zero. With nothing named the particles stay and only stop. Tears stay.
+  void layOutAtRest(std::span<const std::pair<int, glm::vec3>> places, const glm::vec3& down);
 
   /// Adds a tie over these particles, after the existing ones (it lives as long as the rope).
   /// Null, with an error line, when the group is empty or names a particle that does not exist.

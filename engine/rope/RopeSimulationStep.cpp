@@ -348,7 +348,6 @@ void RopeSimulation::moveNode(RopeWorld& world, int node, const glm::vec3& point
     b.rotation = glm::normalize(b.rotation + 0.5f * (glm::quat(0.0f, turn.x, turn.y, turn.z) * b.rotation));
   }
   b.receivedAngular += angular;
-  b.pulled = true;
   placeOnBody(world, proxy);
 }
 

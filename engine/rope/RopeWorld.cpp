@@ -251,20 +251,17 @@ void RopeWorld::finishProxySubstep(float h) {
   }
 }
 
-// The impulse puts the body where the proxy ended: the corrections' displacement, plus the lead the
-// proxy was given at the start. What the last substep's velocity has beyond the step's average
-// becomes the next step's lead.
+// The impulse puts the body where the proxy ended: its physics step then moves it there, and it
+// has the step's average velocity. What the proxy's last substep had beyond that average is
+// carried into the next step (the lead). A body tied to the rope always moves this way, pulled or
+// not, so that it and the particles on it follow one integrator.
 void RopeWorld::handBackImpulses(float dt) {
   const float g = glm::length(settings_.gravity);
   for (RopeBodyProxy& b : proxies_) {
     if (!b.dynamic()) continue;
-    const bool pulled = b.pulled;
-    if (!pulled && b.lead == glm::vec3(0.0f)) continue;
     const glm::vec3 average = (b.position - b.startPosition) / dt;
-    // Pulled: the body goes where the proxy ended. Not pulled: it only gets back the velocity the
-    // proxy had beyond its own, and carries on as its physics moves it.
-    glm::vec3 change = pulled ? average - b.startVelocity - (b.gravity ? settings_.gravity * dt : glm::vec3(0.0f)) : b.lead;
-    glm::vec3 lead = pulled ? b.velocity - average : glm::vec3(0.0f);
+    glm::vec3 change = average - b.startVelocity - (b.gravity ? settings_.gravity * dt : glm::vec3(0.0f));
+    glm::vec3 lead = b.velocity - average;
     glm::vec3 angular = b.weightedAngular / dt;
     // At most: stop the body, and throw it at the fastest speed the rope is meant to give.
     const float limit = glm::length(b.startVelocity + settings_.gravity * dt) + settings_.maxAnchorSpeed + g * dt;
