@@ -36,6 +36,8 @@ struct RopeBodyProxy {
   glm::vec3 previous{0.0f};
   /// Where the substep's prediction put the centre, before the rope's corrections.
   glm::vec3 predicted{0.0f};
+  /// How far the rope moved the body back toward it before the substeps (see settleBodies).
+  glm::vec3 settled{0.0f};
   glm::vec3 velocity{0.0f};
   glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::quat previousRotation{1.0f, 0.0f, 0.0f, 0.0f};

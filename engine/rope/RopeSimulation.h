@@ -88,7 +88,7 @@ class RopeSimulation {
   explicit RopeSimulation(const RopeDesc& desc);
 
   void beginStep(RopeWorld& world, float dt);
-  void substep(RopeWorld& world, float h, float t);
+  void substep(RopeWorld& world, float h, float t, float dt);
   void endStep();
 
   /// One row of the chain's linear system: constraint k against its neighbours k-1 and k+1.
@@ -124,7 +124,7 @@ class RopeSimulation {
   void backSubstitute();
   void projectTethers(RopeWorld& world);
   void settleBodies(RopeWorld& world, float dt);
-  void limitPull(RopeWorld& world, float h);
+  void limitPull(RopeWorld& world, float h, float dt);
   void collide(RopeWorld& world, float h);
 
   std::string name_;

@@ -261,7 +261,7 @@ void RopeSimulation::findCandidateColliders(RopeWorld& world, float dt) {
   }
 }
 
-void RopeSimulation::substep(RopeWorld& world, float h, float t) {
+void RopeSimulation::substep(RopeWorld& world, float h, float t, float dt) {
   const RopeSettings& settings = world.settings_;
   const float keep = std::max(0.0f, 1.0f - settings.damping * h);
   const glm::vec3 kick = settings.gravity * h;
@@ -281,7 +281,7 @@ void RopeSimulation::substep(RopeWorld& world, float h, float t) {
     if (!solveChain(world, inverseH2, iteration == 0)) break;
     projectTethers(world);
   }
-  limitPull(world, h);
+  limitPull(world, h, dt);
   collide(world, h);
   const float inverseH = 1.0f / h;
   for (RopeParticle& p : particles_) p.velocity = (p.position - p.previous) * inverseH;
@@ -553,7 +553,11 @@ void RopeSimulation::settleBodies(RopeWorld& world, float dt) {
     const float length = std::sqrt(squared);
     const glm::vec3 n = d / length;
     const float w = nodeCoupling(world, node, x, n, n);
-    if (w > 0.0f) moveNode(world, node, x, n * (-std::min(length - t.length, most) / w));
+    if (!(w > 0.0f)) continue;
+    RopeBodyProxy& b = world.proxies_[static_cast<size_t>(node - count)];
+    const glm::vec3 before = b.position;
+    moveNode(world, node, x, n * (-std::min(length - t.length, most) / w));
+    b.settled += b.position - before;
   }
 }
 
@@ -561,7 +565,7 @@ void RopeSimulation::settleBodies(RopeWorld& world, float dt) {
 // moving toward it anyway, or than maxAnchorSpeed: a body that code moved away from the rope, or
 // whose rope was shortened by a tie taking over particles, is reeled in at that speed instead of
 // being snapped back in one substep.
-void RopeSimulation::limitPull(RopeWorld& world, float h) {
+void RopeSimulation::limitPull(RopeWorld& world, float h, float dt) {
   const int count = static_cast<int>(particles_.size());
   const float fastest = world.settings_.maxAnchorSpeed;
   for (const Tether& t : tethers_) {
@@ -576,7 +580,9 @@ void RopeSimulation::limitPull(RopeWorld& world, float h) {
     const glm::vec3 anchorMoved = anchor.position - anchor.previous;
     const float now = glm::dot(b.position - b.previous - anchorMoved, inward) / h;
     const float predicted = glm::dot(b.predicted - b.previous - anchorMoved, inward) / h;
-    const float allowed = std::max(predicted, 0.0f) + fastest;
+    // The body's physics step moves it by the settling too: that counts toward the speed.
+    const float settling = std::max(0.0f, glm::dot(b.settled, inward)) / dt;
+    const float allowed = std::max(predicted, fastest - settling);
     if (now > allowed) moveNode(world, node, b.position, inward * (-(now - allowed) * h / b.inverseMass));
   }
 }

@@ -158,7 +158,7 @@ void RopeWorld::step(float dt, std::span<const RopeCollider> colliders) {
   for (int s = 0; s < substeps; ++s) {
     predictProxies(h, dt, s == 0);
     const float t = s + 1 == substeps ? 1.0f : static_cast<float>(s + 1) / static_cast<float>(substeps);
-    for (RopeSimulation* rope : ropes_) rope->substep(*this, h, t);
+    for (RopeSimulation* rope : ropes_) rope->substep(*this, h, t, dt);
     finishProxySubstep(h);
   }
   handBackImpulses(dt);

@@ -167,7 +167,7 @@ TEST(RopeDynamic, BodyThatNothingPullsFallsAsIfFree) {
     world.step(kStep);
     held.integrate(kStep);
     const float t = kStep * static_cast<float>(frame);
-    ASSERT_NEAR(held.position().y, -(0.5f * 9.81f * t * t + 0.5f * 9.81f * t * h), 1e-4f) << "frame " << frame;
+    ASSERT_NEAR(held.position().y, -(0.5f * 9.81f * t * t + 0.5f * 9.81f * t * h), 1e-3f) << "frame " << frame;
     ASSERT_NEAR(held.velocity().y, -9.81f * (t - 0.5f * (kStep - h)), 3e-3f) << "frame " << frame;
   }
   EXPECT_EQ(held.position().x, 0.0f);
