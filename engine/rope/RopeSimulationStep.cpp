@@ -37,14 +37,14 @@ namespace {
 
 /// Corrections move along an element's direction at the start of the substep (which keeps a
 /// swing's energy), unless it turned by more than this (cosine) within the substep.
-constexpr float kLeastAlignment = 0.7f;
+constexpr float kLeastAlignment = 0.999f;
 /// Extra room around the rope when picking the colliders that may touch it in a step (m).
 constexpr float kColliderMargin = 0.01f;
 /// A constraint shorter than its rest length by more than this fraction is slack and sits out of
 /// the solve; one within it is taut and carries the chain.
 constexpr float kSlack = 1e-2f;
 /// A constraint this close to its length (fraction of it) needs no further pass in a substep.
-constexpr float kTolerance = 1e-3f;
+constexpr float kTolerance = 5e-3f;
 /// Solves of one pass: the first, and again after taking out constraints that would push.
 constexpr int kSolveRounds = 3;
 /// An elimination pivot below this fraction of its row's diagonal means the chain is held at both
@@ -277,10 +277,12 @@ void RopeSimulation::substep(RopeWorld& world, float h, float t, float dt) {
   placeAttached(world, t);
   std::fill(lambda_.begin(), lambda_.begin() + static_cast<std::ptrdiff_t>(constraints_.size()), 0.0f);
   const float inverseH2 = 1.0f / (h * h);
-  for (int iteration = 0; iteration < settings.iterations; ++iteration) {
-    if (!solveChain(world, inverseH2, iteration == 0)) break;
-    projectTethers(world);
+  bool converged = false;
+  for (int iteration = 0; iteration < settings.iterations && !converged; ++iteration) {
+    converged = !solveChain(world, inverseH2, iteration == 0);
+    if (!converged) projectTethers(world);
   }
+  if (!converged && stretchedBeyondTolerance()) relaxStretched(world);
   limitPull(world, h, dt);
   collide(world, h);
   const float inverseH = 1.0f / h;
@@ -478,6 +480,34 @@ bool RopeSimulation::solveChain(RopeWorld& world, float inverseH2, bool firstPas
   return true;
 }
 
+// Where the passes did not converge (the rope snapping taut around a fold, where the linearised
+// chain is a poor guide), the elements still stretched are projected one by one, down the rope and
+// back up: slower to spread a correction, but it never overshoots.
+void RopeSimulation::relaxStretched(RopeWorld& world) {
+  const size_t m = constraints_.size();
+  for (int sweep = 0; sweep < 2; ++sweep) {
+    for (size_t step = 0; step < m; ++step) {
+      const Constraint& c = constraints_[sweep == 0 ? step : m - 1 - step];
+      const int nodeA = node_[static_cast<size_t>(c.a)];
+      const int nodeB = node_[static_cast<size_t>(c.b)];
+      if (nodeA == nodeB || c.compliance != 0.0f) continue;
+      const glm::vec3 xa = particles_[static_cast<size_t>(c.a)].position;
+      const glm::vec3 xb = particles_[static_cast<size_t>(c.b)].position;
+      const glm::vec3 d = xa - xb;
+      const float squared = glm::dot(d, d);
+      const float longest = (1.0f + kTolerance) * c.restLength;
+      if (!(squared > longest * longest)) continue;
+      const float length = std::sqrt(squared);
+      const glm::vec3 n = d / length;
+      const float w = nodeCoupling(world, nodeA, xa, n, n) + nodeCoupling(world, nodeB, xb, n, n);
+      if (!(w > 0.0f)) continue;
+      const glm::vec3 impulse = n * (-(length - c.restLength) / w);
+      moveNode(world, nodeA, xa, impulse);
+      moveNode(world, nodeB, xb, -impulse);
+    }
+  }
+}
+
 bool RopeSimulation::stretchedBeyondTolerance() const {
   for (const Constraint& c : constraints_) {
     if (c.compliance != 0.0f || node_[static_cast<size_t>(c.a)] == node_[static_cast<size_t>(c.b)]) continue;
@@ -555,8 +585,12 @@ void RopeSimulation::settleBodies(RopeWorld& world, float dt) {
     const float w = nodeCoupling(world, node, x, n, n);
     if (!(w > 0.0f)) continue;
     RopeBodyProxy& b = world.proxies_[static_cast<size_t>(node - count)];
+    // Counting what the body is already moving toward the rope in this step.
+    const float coming = std::max(0.0f, -glm::dot(b.startVelocity + b.lead, n)) * dt;
+    const float move = std::min(length - t.length, most - coming);
+    if (!(move > 0.0f)) continue;
     const glm::vec3 before = b.position;
-    moveNode(world, node, x, n * (-std::min(length - t.length, most) / w));
+    moveNode(world, node, x, n * (-move / w));
     b.settled += b.position - before;
   }
 }
