@@ -1,23 +1,27 @@
-// The per-step work of one rope. Each substep: predict the free particles, place the held ones,
-// then a few passes over the distance constraints and the tethers, one over the colliders, then
+// The per-step work of one rope. Before the substeps, bodies that their physics carried beyond the
+// rope's length are settled back. Each substep: predict the free particles, place the held ones,
+// then passes over the distance constraints and the tethers, one over the colliders, then
 // velocities from the motion (XPBD).
 //
 // The distance constraints of a chain form a tridiagonal system: constraint k shares one particle
-// with k-1 and one with k+1. A pass solves that system exactly for the chain's linearised
-// constraints (one forward elimination and one back substitution), instead of projecting the
-// constraints one by one: a correction at one end reaches the other end in the same pass, and a
-// heavy body under light particles is held at the rope's length whatever the mass ratio. One pass
-// per substep keeps the rope within a fraction of a percent of its length with its pin moving at
-// 10 m/s. A rope pulls but does not push: slack constraints sit out, and a constraint the solve
+// with k-1 and one with k+1. A pass solves that system for the chain's linearised constraints
+// at once (one forward elimination, one back substitution) instead of projecting the constraints
+// one by one: a correction at one end reaches the other end in the same pass, and a heavy body
+// under light particles is held at the rope's length whatever the mass ratio. The first pass moves
+// the particles along the elements' directions at the start of the substep, which keeps a swing's
+// energy; further passes, made only while an element is still stretched beyond kTolerance, move
+// along the directions now. Where they do not converge either (the rope snapping taut around a
+// fold), the elements still stretched are projected one by one. A rope pulls but hardly pushes:
+// an element shorter than its length by more than kSlack sits out, and a taut one the solve
 // would make push is taken out and the chain solved again.
 //
 // Tethers (long-range attachments) back that up: every particle, and every point where the rope
 // rides on a body, may be no farther from the nearest fixed particle along the rope than the
 // rope's rest length between them.
 //
-// Jumps are bounded: a static target that moves faster than maxAnchorSpeed is followed at that
-// speed, and a body is never pulled toward where the rope is held faster than that speed (a body
-// moved away by code is reeled in, not flung).
+// Jumps are bounded: a static target that moves farther in a step than maxAnchorSpeed allows is
+// caught up smoothly at that speed at most, and a body is never pulled toward where the rope is
+// held faster than that speed (a body moved away by code is reeled in, not flung).
 
 #include <algorithm>
 #include <cfloat>
@@ -29,6 +33,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/rope/RopeBodyProxy.h"
+#include "engine/rope/RopeBounds.h"
 #include "engine/rope/RopeSimulation.h"
 #include "engine/rope/RopeWorld.h"
 
@@ -50,21 +55,13 @@ constexpr int kSolveRounds = 3;
 /// An elimination pivot below this fraction of its row's diagonal means the chain is held at both
 /// ends along one line (a redundant system); the pivot is kept from vanishing.
 constexpr float kPivotFloor = 1e-3f;
-/// m: a target farther out than this is not a place.
-constexpr float kFarthest = 1.0e5f;
 
 float rotationAngle(const glm::quat& from, const glm::quat& to) {
   const float w = std::fabs(glm::dot(from, to));
   return 2.0f * std::acos(std::min(1.0f, w));
 }
 
-bool usablePose(const RopePose& pose) {
-  const glm::vec3& p = pose.position;
-  const glm::quat& q = pose.rotation;
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && glm::length(p) <= kFarthest &&
-         std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
-         glm::dot(q, q) > 0.5f;
-}
+bool usablePose(const RopePose& pose) { return ropeUsablePlace(pose.position, pose.rotation); }
 
 /// 1/s: how briskly a jump of a static target is caught up (critically damped).
 constexpr float kCatchUpRate = 8.0f;
