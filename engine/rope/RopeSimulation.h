@@ -100,7 +100,7 @@ class RopeSimulation {
     float diagonal = 1.0f;
     float lower = 0.0f;       ///< coupling with the row before (0: the chain breaks there)
     float rhs = 0.0f;
-    float pivot = 1.0f;       ///< elimination scratch
+    float inversePivot = 1.0f;  ///< elimination scratch
     float upperPrime = 0.0f;  ///< elimination scratch
     float solution = 0.0f;
     bool active = false;
@@ -122,6 +122,8 @@ class RopeSimulation {
   bool stretchedBeyondTolerance() const;
   void relaxStretched(RopeWorld& world);
   void eliminate();
+  /// Moves the particles and bodies by the rows' solutions.
+  void applyChain(RopeWorld& world);
   void backSubstitute();
   void projectTethers(RopeWorld& world);
   void settleBodies(RopeWorld& world, float dt);

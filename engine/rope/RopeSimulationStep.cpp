@@ -360,8 +360,8 @@ bool RopeSimulation::solveChain(RopeWorld& world, float inverseH2, bool firstPas
   const size_t m = constraints_.size();
   if (m == 0) return false;
   if (!firstPass && !stretchedBeyondTolerance()) return false;
-  const int count = static_cast<int>(particles_.size());
   float previousUpper = 0.0f;  // eliminated coupling of the row before with this one
+  bool mayPush = false;        // a taut row not stretched: the solve might make it push
   for (size_t k = 0; k < m; ++k) {
     const Constraint& c = constraints_[k];
     ChainRow& row = rows_[k];
@@ -419,17 +419,22 @@ bool RopeSimulation::solveChain(RopeWorld& world, float inverseH2, bool firstPas
       ChainRow& before = rows_[k - 1];
       lower = nodeA == c.a ? -pa.inverseMass * glm::dot(before.push, push)
                            : -nodeCoupling(world, nodeA, pa.position, before.push, push);
-      before.upperPrime = lower / before.pivot;
+      before.upperPrime = lower * before.inversePivot;
       previousUpper = before.upperPrime;
     } else {
       previousUpper = 0.0f;
     }
     row.lower = lower;
-    row.pivot = std::max(row.diagonal - lower * previousUpper, kPivotFloor * row.diagonal);
+    row.inversePivot = 1.0f / std::max(row.diagonal - lower * previousUpper, kPivotFloor * row.diagonal);
     const float previousRhs = k > 0 ? rows_[k - 1].solution : 0.0f;
-    row.solution = (row.rhs - lower * previousRhs) / row.pivot;
+    row.solution = (row.rhs - lower * previousRhs) * row.inversePivot;
+    mayPush = mayPush || error <= 0.0f;
   }
   backSubstitute();
+  if (!mayPush) {
+    applyChain(world);
+    return true;
+  }
 
   // A taut constraint the solve makes push (the rope pushing its ends apart) sits out, and the
   // chain is solved again without it.
@@ -452,7 +457,13 @@ bool RopeSimulation::solveChain(RopeWorld& world, float inverseH2, bool firstPas
     if (!dropped || round == kSolveRounds) break;
     eliminate();
   }
+  applyChain(world);
+  return true;
+}
 
+void RopeSimulation::applyChain(RopeWorld& world) {
+  const size_t m = constraints_.size();
+  const int count = static_cast<int>(particles_.size());
   for (size_t k = 0; k < m; ++k) {
     const ChainRow& row = rows_[k];
     if (!row.active || row.solution == 0.0f) continue;
@@ -474,7 +485,6 @@ bool RopeSimulation::solveChain(RopeWorld& world, float inverseH2, bool firstPas
       moveNode(world, nodeB, pb.position, -impulse);
     }
   }
-  return true;
 }
 
 // Where the passes did not converge (the rope snapping taut around a fold, where the linearised
@@ -524,9 +534,9 @@ void RopeSimulation::eliminate() {
   float previousRhs = 0.0f;
   for (size_t k = 0; k < m; ++k) {
     ChainRow& row = rows_[k];
-    row.pivot = std::max(row.diagonal - row.lower * previousUpper, kPivotFloor * row.diagonal);
-    row.upperPrime = k + 1 < m ? rows_[k + 1].lower / row.pivot : 0.0f;
-    row.solution = (row.rhs - row.lower * previousRhs) / row.pivot;
+    row.inversePivot = 1.0f / std::max(row.diagonal - row.lower * previousUpper, kPivotFloor * row.diagonal);
+    row.upperPrime = k + 1 < m ? rows_[k + 1].lower * row.inversePivot : 0.0f;
+    row.solution = (row.rhs - row.lower * previousRhs) * row.inversePivot;
     previousUpper = row.upperPrime;
     previousRhs = row.solution;
   }
