@@ -23,7 +23,8 @@ class RopeSimulation;
 /// body with the step's average velocity; what the rope's last substep had beyond it is carried
 /// into the next step's prediction, so a swing keeps its energy. The rope solves with the mass and
 /// inertia the link reports, and the link must give the impulse to a body of that mass: anything
-/// else over- or under-corrects every step.
+/// else over- or under-corrects every step. The body's own damping acts on the impulse too: a
+/// body with drag d hangs on a pull of about m·g·(1 + d·dt).
 ///
 /// Nothing it hands back is non-finite or larger than stopping the body and throwing it at
 /// RopeSettings::maxAnchorSpeed would need; a body whose state is not finite, or is beyond any
