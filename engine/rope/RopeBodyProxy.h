@@ -8,9 +8,9 @@ namespace engine {
 
 class RopeBodyLink;
 
-/// A rigid body as the rope world moves it during one step: it starts where the body is, moves the
-/// way the physics step would move it, and takes the rope's corrections. At the end of the step the
-/// corrections become the impulses handed to the real body.
+/// A rigid body as the rope world moves it during one step: it starts where the body is, moves
+/// under gravity substep by substep as the particles do, and takes the rope's corrections. At the
+/// end of the step the real body is handed the impulse that puts it where the proxy ended.
 struct RopeBodyProxy {
   RopeBodyLink* link = nullptr;
   float inverseMass = 0.0f;

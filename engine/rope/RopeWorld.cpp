@@ -149,7 +149,7 @@ void RopeWorld::step(float dt, std::span<const RopeCollider> colliders) {
     b.receivedAngular = glm::vec3(0.0f);
   }
   for (int s = 0; s < substeps; ++s) {
-    predictProxies(h, dt, s == 0);
+    predictProxies(h, s == 0);
     const float t = s + 1 == substeps ? 1.0f : static_cast<float>(s + 1) / static_cast<float>(substeps);
     for (RopeSimulation* rope : ropes_) rope->substep(*this, h, t, dt);
     finishProxySubstep(h);
@@ -208,7 +208,7 @@ int RopeWorld::acquireProxy(RopeBodyLink* link) {
 
 void RopeWorld::forgetLead(int proxy) { proxies_[static_cast<size_t>(proxy)].lead = glm::vec3(0.0f); }
 
-void RopeWorld::predictProxies(float h, float dt, bool first) {
+void RopeWorld::predictProxies(float h, bool first) {
   for (RopeBodyProxy& b : proxies_) {
     if (!b.valid) continue;
     if (first) {

@@ -73,7 +73,7 @@ class RopeWorld {
   int acquireProxy(RopeBodyLink* link);
   /// The body was (re)bound this step: what was remembered of it does not apply.
   void forgetLead(int proxy);
-  void predictProxies(float h, float dt, bool first);
+  void predictProxies(float h, bool first);
   void finishProxySubstep(float h);
   void handBackImpulses(float dt);
   void remember(const RopeBodyProxy& body, const glm::vec3& lead);
