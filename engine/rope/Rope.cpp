@@ -68,6 +68,29 @@ glm::vec3 Rope::particlePosition(size_t index) const {
   return simulation_->particles()[index].position;
 }
 
+bool Rope::resetToRest() {
+  if (!simulation_) {
+    Log::error("rope '" + gameObject().name() + "': cannot lay it out at rest: the rope was not built");
+    return false;
+  }
+  // Where the solver's space is now, as the next step would take it: the layout below is in world
+  // space and must not be carried along afterwards.
+  RopeSolver* s = nearestSolver();
+  if (s != nullptr && simulation_->world() == &s->ropeWorld()) s->ropeWorld().setSpacePose(s->worldPose());
+  places_.clear();
+  scratch_.clear();
+  gameObject().getComponents(scratch_);
+  for (RopeAttachment* a : scratch_) a->restPlaces(*simulation_, places_);
+  glm::vec3 down(0.0f, -1.0f, 0.0f);
+  if (const RopeWorld* w = simulation_->world()) {
+    const float g = glm::length(w->settings().gravity);
+    if (g > 0.0f) down = w->settings().gravity / g;
+  }
+  simulation_->layOutAtRest(places_, down);
+  for (RopeAttachment* a : scratch_) a->rebindNextStep();
+  return true;
+}
+
 bool Rope::tear(int elementIndex) {
   if (!simulation_) {
     Log::error("rope '" + gameObject().name() + "': cannot tear element " + std::to_string(elementIndex) +

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/rope/RopeBodyLink.h"
+#include "engine/rope/RopeBounds.h"
 #include "engine/rope/RopeSimulation.h"
 
 namespace engine {
@@ -25,15 +26,11 @@ std::string number(float v) {
   return buffer;
 }
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 bool usable(const RopeCollider& c) {
   const bool sizes = std::isfinite(c.radius) && c.radius >= 0.0f && std::isfinite(c.halfHeight) &&
-                     c.halfHeight >= 0.0f && finite(c.halfExtents) && c.halfExtents.x >= 0.0f &&
+                     c.halfHeight >= 0.0f && ropeFinite(c.halfExtents) && c.halfExtents.x >= 0.0f &&
                      c.halfExtents.y >= 0.0f && c.halfExtents.z >= 0.0f;
-  const bool turn = std::isfinite(c.rotation.w) && std::isfinite(c.rotation.x) && std::isfinite(c.rotation.y) &&
-                    std::isfinite(c.rotation.z) && glm::dot(c.rotation, c.rotation) > 0.5f;
-  return sizes && turn && finite(c.center) && std::isfinite(c.friction);
+  return sizes && ropeUsablePlace(c.center, c.rotation) && std::isfinite(c.friction);
 }
 
 }  // namespace
@@ -41,6 +38,7 @@ bool usable(const RopeCollider& c) {
 RopeWorld::RopeWorld(const RopeSettings& settings) {
   ropes_.reserve(8);
   proxies_.reserve(8);
+  memory_.reserve(8);
   colliders_.reserve(64);
   setSettings(settings);
 }
@@ -72,7 +70,11 @@ bool RopeWorld::setSettings(const RopeSettings& settings) {
                " must be finite and > 0");
     return false;
   }
-  if (!finite(settings.gravity)) {
+  if (!std::isfinite(settings.maxAnchorSpeed) || settings.maxAnchorSpeed <= 0.0f) {
+    Log::error("rope world: maxAnchorSpeed " + number(settings.maxAnchorSpeed) + " must be finite and > 0");
+    return false;
+  }
+  if (!ropeFinite(settings.gravity)) {
     Log::error("rope world: gravity is not finite");
     return false;
   }
@@ -108,6 +110,12 @@ void RopeWorld::setSpacePose(const RopePose& pose) {
       p.previous = pose.position + turn * (p.previous - space_.position);
       p.velocity = turn * p.velocity;
     }
+    // Where static ties hold their particles moves with them: a target that moved along with the
+    // space is where its particles already are.
+    for (const auto& tie : rope->ties_) {
+      RopePose& held = tie->previousPose_;
+      held = {pose.position + turn * (held.position - space_.position), glm::normalize(turn * held.rotation)};
+    }
   }
   space_ = pose;
 }
@@ -134,14 +142,21 @@ void RopeWorld::step(float dt, std::span<const RopeCollider> colliders) {
 
   proxies_.clear();
   for (RopeSimulation* rope : ropes_) rope->beginStep(*this, dt);
+  for (RopeSimulation* rope : ropes_) rope->settleBodies(*this, dt);
+  for (RopeBodyProxy& b : proxies_) {
+    // A settling turn counts once (it moves the body's place), not as a turning speed.
+    b.weightedAngular += b.receivedAngular;
+    b.receivedAngular = glm::vec3(0.0f);
+  }
   for (int s = 0; s < substeps; ++s) {
-    predictProxies(h, dt, s == 0);
+    predictProxies(h, s == 0);
     const float t = s + 1 == substeps ? 1.0f : static_cast<float>(s + 1) / static_cast<float>(substeps);
-    for (RopeSimulation* rope : ropes_) rope->substep(*this, h, t);
+    for (RopeSimulation* rope : ropes_) rope->substep(*this, h, t, dt);
     finishProxySubstep(h);
   }
   handBackImpulses(dt);
   for (RopeSimulation* rope : ropes_) rope->endStep();
+  ++steps_;
 }
 
 int RopeWorld::acquireProxy(RopeBodyLink* link) {
@@ -163,10 +178,10 @@ int RopeWorld::acquireProxy(RopeBodyLink* link) {
       for (int r = 0; r < 3; ++r) b.turns = b.turns || b.inverseInertia[c][r] != 0.0f;
     }
   }
-  b.valid = finite(b.startPosition) && finite(b.startVelocity) && finite(b.startAngularVelocity) &&
-            std::isfinite(b.startRotation.w) && std::isfinite(b.startRotation.x) &&
-            std::isfinite(b.startRotation.y) && std::isfinite(b.startRotation.z) && finite(b.inverseInertia[0]) &&
-            finite(b.inverseInertia[1]) && finite(b.inverseInertia[2]);
+  b.valid = ropeUsablePlace(b.startPosition, b.startRotation) && ropeFinite(b.startVelocity) &&
+            ropeFinite(b.startAngularVelocity) && glm::length(b.startVelocity) <= kRopeFastest &&
+            glm::length(b.startAngularVelocity) <= kRopeFastest && ropeFinite(b.inverseInertia[0]) &&
+            ropeFinite(b.inverseInertia[1]) && ropeFinite(b.inverseInertia[2]);
   if (!b.valid) {
     // Nothing of it can be trusted: the rope lets go of it for this step.
     b.inverseMass = 0.0f;
@@ -174,7 +189,13 @@ int RopeWorld::acquireProxy(RopeBodyLink* link) {
     b.turns = false;
     if (!warnedBadBody_) {
       warnedBadBody_ = true;
-      Log::warning("rope world: a body's position, rotation or velocity is not finite; the rope lets go of it");
+      Log::warning("rope world: a body's position, rotation or velocity is not finite or out of all bounds; "
+                   "the rope lets go of it");
+    }
+  }
+  if (b.dynamic()) {
+    for (const BodyMemory& m : memory_) {
+      if (m.link == link && m.step + 1 == steps_) b.lead = m.lead;
     }
   }
   b.position = b.startPosition;
@@ -185,19 +206,22 @@ int RopeWorld::acquireProxy(RopeBodyLink* link) {
   return static_cast<int>(proxies_.size() - 1);
 }
 
-void RopeWorld::predictProxies(float h, float dt, bool first) {
+void RopeWorld::forgetLead(int proxy) { proxies_[static_cast<size_t>(proxy)].lead = glm::vec3(0.0f); }
+
+void RopeWorld::predictProxies(float h, bool first) {
   for (RopeBodyProxy& b : proxies_) {
     if (!b.valid) continue;
     if (first) {
-      // The physics step gives the body its whole step of gravity at once, then moves it; the
-      // proxy does the same so that a body the rope does not pull gets no impulse at all.
-      b.velocity = b.startVelocity;
-      if (b.dynamic() && b.gravity) b.velocity += settings_.gravity * dt;
+      b.velocity = b.startVelocity + b.lead;
       b.angularVelocity = b.startAngularVelocity;
     }
+    // Gravity acts on the proxy substep by substep, as on the particles: the rope and the body
+    // move under one integrator, which keeps a swing's energy.
+    if (b.dynamic() && b.gravity) b.velocity += settings_.gravity * h;
     b.previous = b.position;
     b.previousRotation = b.rotation;
     b.position += b.velocity * h;
+    b.predicted = b.position;
     if (b.angularVelocity != glm::vec3(0.0f)) {
       const glm::quat spin(0.0f, b.angularVelocity.x, b.angularVelocity.y, b.angularVelocity.z);
       b.rotation = glm::normalize(b.rotation + (0.5f * h) * (spin * b.rotation));
@@ -214,18 +238,55 @@ void RopeWorld::finishProxySubstep(float h) {
       if (delta.w < 0.0f) delta = -delta;
       b.angularVelocity = glm::vec3(delta.x, delta.y, delta.z) * (2.0f / h);
     }
-    b.weightedLinear += b.receivedLinear;
     b.weightedAngular += b.receivedAngular;
   }
 }
 
+// The impulse puts the body where the proxy ended: its physics step then moves it there, and it
+// has the step's average velocity. What the proxy's last substep had beyond that average is
+// carried into the next step (the lead). A body tied to the rope always moves this way, pulled or
+// not, so that it and the particles on it follow one integrator.
 void RopeWorld::handBackImpulses(float dt) {
+  const float g = glm::length(settings_.gravity);
   for (RopeBodyProxy& b : proxies_) {
     if (!b.dynamic()) continue;
-    if (b.weightedLinear == glm::vec3(0.0f) && b.weightedAngular == glm::vec3(0.0f)) continue;
-    b.link->applyImpulse(b.weightedLinear / dt, b.startPosition);
-    if (b.turns) b.link->applyAngularImpulse(b.weightedAngular / dt);
+    const glm::vec3 average = (b.position - b.startPosition) / dt;
+    glm::vec3 change = average - b.startVelocity - (b.gravity ? settings_.gravity * dt : glm::vec3(0.0f));
+    glm::vec3 lead = b.velocity - average;
+    glm::vec3 angular = b.weightedAngular / dt;
+    // At most: stop the body, and throw it at the fastest speed the rope is meant to give.
+    const float limit = glm::length(b.startVelocity + settings_.gravity * dt) + settings_.maxAnchorSpeed + g * dt;
+    const float size = glm::length(change);
+    if (size > limit) {
+      const float keep = limit / size;
+      change *= keep;
+      angular *= keep;
+      lead = glm::vec3(0.0f);  // the body will not be where the proxy is; start afresh from it
+    }
+    if (!ropeFinite(change) || !ropeFinite(angular) || !ropeFinite(lead)) {
+      if (!warnedBadImpulse_) {
+        warnedBadImpulse_ = true;
+        Log::warning("rope world: the rope's pull on a body is not finite; the body gets none of it");
+      }
+      continue;
+    }
+    remember(b, lead);
+    if (change != glm::vec3(0.0f)) b.link->applyImpulse(change / b.inverseMass, b.startPosition);
+    if (b.turns && angular != glm::vec3(0.0f)) b.link->applyAngularImpulse(angular);
   }
+}
+
+void RopeWorld::remember(const RopeBodyProxy& body, const glm::vec3& lead) {
+  BodyMemory* slot = nullptr;
+  for (BodyMemory& m : memory_) {
+    if (m.link == body.link || (slot == nullptr && m.step + 1 < steps_)) slot = &m;  // own slot, or a stale one
+    if (m.link == body.link) break;
+  }
+  if (slot == nullptr) {
+    memory_.push_back({});
+    slot = &memory_.back();
+  }
+  *slot = {body.link, lead, steps_};
 }
 
 }  // namespace engine

@@ -77,6 +77,10 @@ TEST(RopeWorldSettings, OutOfRangeSettingsAreRefusedAndChangeNothing) {
       {"gravity not finite", [](RopeSettings& s) { s.gravity.y = INFINITY; }, "gravity is not finite"},
       {"negative depenetration", [](RopeSettings& s) { s.maxDepenetrationSpeed = -1.0f; },
        "maxDepenetrationSpeed -1 must be finite and > 0"},
+      {"anchors that may not move", [](RopeSettings& s) { s.maxAnchorSpeed = 0.0f; },
+       "maxAnchorSpeed 0 must be finite and > 0"},
+      {"anchor speed not finite", [](RopeSettings& s) { s.maxAnchorSpeed = NAN; },
+       "maxAnchorSpeed nan must be finite and > 0"},
   };
   RopeWorld world;
   for (const Case& c : cases) {
