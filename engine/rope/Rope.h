@@ -58,6 +58,11 @@ class Rope : public Component {
   bool tear(int elementIndex);
   /// Recreates the constraints from the elements that are not torn (one explicit call).
   void rebuildConstraints();
+  /// Lays the rope out at rest between its attachments' targets where they are now: a straight
+  /// line from the first attached particle toward the last, each element at its rest length (or
+  /// shorter, slack, when the targets are closer than the rope is long), every velocity zero.
+  /// The ties bind again at the next step, from that layout. Tears are kept.
+  void resetToRest();
 
   /// The RopeAttachment components on this object, in their order.
   std::vector<RopeAttachment*> attachments() const;
