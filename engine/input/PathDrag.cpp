@@ -60,7 +60,8 @@ void PathDrag::moveToward(const std::vector<glm::vec3>& pts, const glm::vec3& on
     return;
   }
   const float to = polylineDistanceOf(pts, onPath);
-  transform().setPosition(pointAtPolylineDistance(pts, from + std::clamp(to - from, -step, step)));
+  const float along = step - off;
+  transform().setPosition(pointAtPolylineDistance(pts, from + std::clamp(to - from, -along, along)));
 }
 
 }  // namespace engine
