@@ -41,77 +41,6 @@ int printPrefs(const std::string& dataDir) {
 
 namespace {
 
-// Plays the levels with the stored plans of the level checker, one after the other.
-class AutoplayDriver {
- public:
-  AutoplayDriver(Runtime& runtime, nlohmann::json plans) : runtime_(runtime), plans_(std::move(plans)) {}
-
-  void tick() {
-    Game* game = PGBehaviour::game();
-    if (!game || !game->map()) return;
-    if (!runner_) {
-      if (game->state() != Game::States::Home) return;
-      templateIndex_ = templateIndexOf(*game->map());
-      app::Plan plan;
-      const auto it = plans_.find(std::to_string(templateIndex_));
-      if (it != plans_.end() && it->is_object()) {
-        plan = {it->value("pin", 0.5f), it->value("wait", 0.0f), it->value("via", -1.0f)};
-        plan.startDelay = it->value("delay", 0.0f);
-      }
-      level_ = PGBehaviour::dataManager() ? PGBehaviour::dataManager()->GetLevel() : 0;
-      runner_ = std::make_unique<PlanRunner>(runtime_, plan);
-    }
-    if (pendingPress_) {
-      // Back home for the next attempt, once the end screen has been up for a moment (its
-      // buttons are wired when it starts): Next after a win, Retry after a loss, back otherwise.
-      if (game->state() == Game::States::Home) {
-        pendingPress_ = false;
-        runner_.reset();
-        return;
-      }
-      if (runtime_.world().time().time < pressAt_) return;
-      engine::Button* b = nullptr;
-      if (game->state() == Game::States::Win && game->menuWin) b = game->menuWin->bNext.get();
-      else if (game->state() == Game::States::Lose && game->menuLose) b = game->menuLose->bRetry.get();
-      else if (game->menuGame) b = game->menuGame->bBack.get();
-      if (b) b->onClick().invoke();
-      pressAt_ = runtime_.world().time().time + 0.2;
-      return;
-    }
-    const Outcome o = runner_->tick();
-    if (o == Outcome::Running) return;
-    std::printf("autoplay: level %d (Map%d): %s\n", level_, templateIndex_, outcomeName(o));
-    std::fflush(stdout);
-    // A reset keeps the bones' poses, so a plan found on a fresh start can miss after earlier
-    // attempts. After a few, move on to the next level rather than loop for ever (said so).
-    failures_ = o == Outcome::Won ? 0 : failures_ + 1;
-    if (failures_ >= kMaxAttempts && PGBehaviour::dataManager()) {
-      std::printf("autoplay: level %d (Map%d): skipped after %d attempts\n", level_, templateIndex_, failures_);
-      PGBehaviour::dataManager()->NextLevel();
-      if (game->resourcesManager()) game->resourcesManager()->mapLast.reset();
-      failures_ = 0;
-    }
-    pendingPress_ = true;
-    pressAt_ = runtime_.world().time().time + 0.6;
-  }
-
- private:
-  static int templateIndexOf(Map& map) {
-    const std::string& n = map.gameObject().name();
-    return n.rfind("Map", 0) == 0 ? std::atoi(n.c_str() + 3) : -1;
-  }
-
-  Runtime& runtime_;
-  nlohmann::json plans_;
-  std::unique_ptr<PlanRunner> runner_;
-  int templateIndex_ = -1;
-  int level_ = 0;
-  bool pendingPress_ = false;
-  double pressAt_ = 0.0;
-  int failures_ = 0;
-  static constexpr int kMaxAttempts = 3;
-};
-
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -173,7 +102,14 @@ int run(const Options& options) {
         engine::Log::error("autoplay: no plans in " + plansPath + "; the pin goes to the middle of each track");
         plans = nlohmann::json::object();
       }
-      autoplay = std::make_unique<AutoplayDriver>(runtime, std::move(plans));
+      AutoplayDriver::RehearsalFor before;
+      if (!options.autoplayBefore.empty()) {
+        Rehearsal r;
+        r.kind = options.autoplayBefore == "loss" ? Rehearsal::Kind::Loss : Rehearsal::Kind::Back;
+        if (options.autoplayBefore.rfind("back:", 0) == 0) r.backMetres = std::stof(options.autoplayBefore.substr(5));
+        before = [r](int) { return r; };
+      }
+      autoplay = std::make_unique<AutoplayDriver>(runtime, plans, before);
     }
     if (!runtime.loadScene(options.scene)) {
       std::fprintf(stderr, "snipdrop: cannot load the scene '%s' from the assets folder\n", options.scene.c_str());
@@ -212,6 +148,10 @@ int run(const Options& options) {
                              "was rendered)\n", options.screenshotFrame);
         exitCode = 1;
       }
+    }
+    if (autoplay) {
+      std::printf("autoplay: %d level(s) won at the first attempt in a row from level 1\n",
+                  autoplay->firstAttemptWinsInARow());
     }
     runtime.shutdown();
   }

@@ -67,6 +67,8 @@ class EntityRagdoll : public PGBehaviour {
   void ResetRagdoll();
   /// Every bone back to its local pose of creation, with no linear or angular velocity.
   void ResetPose();
+  /// The simulated bones, in hierarchy order.
+  const std::vector<engine::Ref<engine::Rigidbody>>& Bones() const { return _ragdollRigidbodies; }
 
  protected:
   void awake() override;
