@@ -13,10 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/AutoplayDriver.h"
+#include "app/Autoplay.h"
 #include "app/Runtime.h"
 #include "engine/core/FramePacer.h"
-#include "app/Autoplay.h"
 #include "app/EngineRegistration.h"
 #include "app/PlanFile.h"
 #include "engine/ui/Button.h"
@@ -159,8 +158,15 @@ int run(const Options& options) {
     if (!script.empty()) runtime.world().addSystem<engine::ScriptedInput>(runtime.input(), script);
     std::unique_ptr<AutoplayDriver> autoplay;
     if (options.autoplay) {
-      PlanTable plans = loadPlans(runtime);
-      autoplay = std::make_unique<AutoplayDriver>(runtime, std::move(plans));
+      const nlohmann::json plans = loadPlans(runtime);
+      AutoplayDriver::RehearsalFor before;
+      if (!options.autoplayBefore.empty()) {
+        Rehearsal r;
+        r.kind = options.autoplayBefore == "loss" ? Rehearsal::Kind::Loss : Rehearsal::Kind::Back;
+        if (options.autoplayBefore.rfind("back:", 0) == 0) r.backMetres = std::stof(options.autoplayBefore.substr(5));
+        before = [r](int) { return r; };
+      }
+      autoplay = std::make_unique<AutoplayDriver>(runtime, plans, before);
     }
     if (!runtime.loadScene(options.scene)) {
       std::fprintf(stderr, "snipdrop: cannot load the scene '%s' from the assets folder\n", options.scene.c_str());
@@ -225,6 +231,10 @@ int run(const Options& options) {
                              "was rendered)\n", options.screenshotFrame);
         exitCode = 1;
       }
+    }
+    if (autoplay) {
+      std::printf("autoplay: %d level(s) won at the first attempt in a row from level 1\n",
+                  autoplay->firstAttemptWinsInARow());
     }
     runtime.shutdown();
   }

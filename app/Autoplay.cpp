@@ -1,30 +1,39 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <filesystem>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include <glm/geometric.hpp>
+#include <nlohmann/json.hpp>
 
+#include "app/PlanFile.h"
 #include "app/Runtime.h"
+#include "engine/assets/FileText.h"
+#include "engine/assets/ResourceFolder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/sdk/ads/AdSdk.h"
 #include "engine/ui/RectTransform.h"
 #include "services/ads/GdprManager.h"
 #include "services/hub/PGManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/input/FingerSelectable.h"
 #include "engine/input/Path.h"
 #include "engine/input/PathDrag.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/rope/Rope.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/PointerEventData.h"
+#include "game/levels/DataManager.h"
+#include "game/levels/Map.h"
+#include "game/levels/ResourcesManager.h"
+#include "game/mechanics/MovablePin.h"
 #include "game/mechanics/Player.h"
 #include "game/mechanics/Switches.h"
 #include "game/mechanics/Traps.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/PointerEventData.h"
-#include "game/levels/Map.h"
-#include "game/mechanics/MovablePin.h"
 #include "game/session/Game.h"
 #include "game/session/Menus.h"
 #include "game/ui/PressableButton.h"
@@ -38,9 +47,71 @@ const char* outcomeName(Outcome o) {
     case Outcome::Lost: return "lost";
     case Outcome::NoCut: return "no-cut";
     case Outcome::TimedOut: return "timed-out";
+    case Outcome::Abandoned: return "back";
   }
   return "?";
 }
+
+const char* rehearsalName(Rehearsal::Kind kind) {
+  switch (kind) {
+    case Rehearsal::Kind::None: return "play";
+    case Rehearsal::Kind::Loss: return "loss";
+    case Rehearsal::Kind::Back: return "back";
+  }
+  return "?";
+}
+
+Plan planFrom(const nlohmann::json& entry) {
+  Plan plan;
+  if (!entry.is_object()) return plan;
+  auto number = [&](const char* key, float fallback) {
+    const auto it = entry.find(key);
+    return it != entry.end() && it->is_number() ? it->get<float>() : fallback;
+  };
+  plan.pinTarget = number("pin", 0.5f);
+  plan.waitBeforeCut = number("wait", 0.0f);
+  plan.via = number("via", -1.0f);
+  plan.startDelay = number("delay", 0.0f);
+  return plan;
+}
+
+nlohmann::json toJson(const Plan& plan) {
+  return {{"pin", plan.pinTarget}, {"wait", plan.waitBeforeCut}, {"via", plan.via}, {"delay", plan.startDelay}};
+}
+
+bool RopeStretch::sample(const engine::Rope& rope) {
+  const engine::RopeSimulation* sim = rope.simulation();
+  if (!sim) return false;
+  const auto elements = sim->elements();
+  const auto particles = sim->particles();
+  bool torn = false;
+  for (const auto& e : elements) torn = torn || e.torn;
+  float length = 0.0f, rest = 0.0f;
+  auto endPiece = [&] {
+    if (rest > 0.0f) pieces = std::max(pieces, length / rest - 1.0f);
+    length = rest = 0.0f;
+  };
+  for (const auto& e : elements) {
+    if (e.torn) {
+      endPiece();
+      continue;
+    }
+    const float l = glm::length(particles[static_cast<size_t>(e.second)].position -
+                                particles[static_cast<size_t>(e.first)].position);
+    if (e.restLength > 0.0f) element = std::max(element, l / e.restLength - 1.0f);
+    length += l;
+    rest += e.restLength;
+  }
+  if (!torn && rest > 0.0f) hanging = std::max(hanging, length / rest - 1.0f);
+  endPiece();
+  return torn;
+}
+
+namespace {
+/// s: waits are measured in whole frames of game time, summed in floating point; a wait that ends
+/// on a frame is taken as over on that frame, whatever the rounding of the sum or of the wait.
+constexpr double kSlack = 1e-4;
+}  // namespace
 
 Outcome PlanRunner::tick() {
   Game* game = PGBehaviour::game();
@@ -52,27 +123,37 @@ Outcome PlanRunner::tick() {
     phase_ = Phase::Done;
     return o;
   };
-  if (phase_ != Phase::WaitHome) {
-    if (game->state() == Game::States::Win) return finish(Outcome::Won);
-    if (game->state() == Game::States::Lose) return finish(Outcome::Lost);
+  const bool torn = map && map->rope && stretch_.sample(*map->rope);
+  if (torn && cutAt_ < 0.0 && phase_ != Phase::WaitHome && phase_ != Phase::WaitPlaying) cutAt_ = now;
+  if (phase_ != Phase::WaitHome && phase_ != Phase::WaitPlaying) {
+    const Game::States s = game->state();
+    if (s == Game::States::Win || s == Game::States::Lose) {
+      endedAt_ = now;
+      return finish(s == Game::States::Win ? Outcome::Won : Outcome::Lost);
+    }
   }
   switch (phase_) {
     case Phase::WaitHome:
-      // Like a player, look at the home screen for a moment: the new map's objects start, and the
-      // body comes to hang still.
+      // Like a player, look at the home screen for a moment, the same moment every time.
       if (game->state() != Game::States::Home) {
-        phaseStart_ = now;
+        phaseStart_ = -1.0;
         break;
       }
-      if (now - phaseStart_ < kHomeWait + plan_.startDelay) break;
+      if (phaseStart_ < 0.0) phaseStart_ = now;
+      if (now - phaseStart_ + kSlack < kHomeWait + plan_.startDelay) break;
       if (map && map->pin && map->trackPath && game->menuHome && game->menuHome->bPlay) {
+        // Pressed once: with an interstitial shown, the game starts when it closes.
         game->menuHome->bPlay->onClick().invoke();
-        if (game->state() != Game::States::Playing) break;
-        if (map->pin->pinSelectable) map->pin->pinSelectable->select(0);
-        position_ = 0.0f;
-        phase_ = plan_.via >= 0.0f ? Phase::DragVia : Phase::Drag;
-        phaseStart_ = now;
+        phase_ = Phase::WaitPlaying;
+        return tick();
       }
+      break;
+    case Phase::WaitPlaying:
+      if (game->state() != Game::States::Playing) break;
+      if (map && map->pin && map->pin->pinSelectable) map->pin->pinSelectable->select(0);
+      position_ = 0.0f;
+      phase_ = plan_.via >= 0.0f ? Phase::DragVia : Phase::Drag;
+      phaseStart_ = now;
       break;
     case Phase::DragVia:
       if (!map || !map->pin || !map->trackPath) return finish(Outcome::NoCut);
@@ -82,7 +163,7 @@ Outcome PlanRunner::tick() {
       }
       break;
     case Phase::WaitVia:
-      if (now - phaseStart_ + 1e-9 >= plan_.viaWait) phase_ = Phase::Drag;
+      if (now - phaseStart_ + kSlack >= plan_.viaWait) phase_ = Phase::Drag;
       break;
     case Phase::Drag:
       if (!map || !map->pin || !map->trackPath) return finish(Outcome::NoCut);
@@ -92,7 +173,20 @@ Outcome PlanRunner::tick() {
       }
       break;
     case Phase::Wait:
-      if (now - phaseStart_ + 1e-9 >= plan_.waitBeforeCut) {
+      if (plan_.dieAfter >= 0.0f) {
+        if (now - phaseStart_ + kSlack < plan_.dieAfter) break;
+        if (Player* p = PGBehaviour::player()) p->Die();
+        phase_ = Phase::Watch;
+        cutAt_ = now;
+        break;
+      }
+      if (plan_.backAfter >= 0.0f) {
+        if (now - phaseStart_ + kSlack < plan_.backAfter) break;
+        if (game->menuGame && game->menuGame->bBack) game->menuGame->bBack->onClick().invoke();
+        phase_ = Phase::Watch;
+        return tick();  // home at once, unless an interstitial shows first
+      }
+      if (now - phaseStart_ + kSlack >= plan_.waitBeforeCut) {
         phase_ = Phase::Cut;
         phaseStart_ = now;
       }
@@ -110,24 +204,18 @@ Outcome PlanRunner::tick() {
       cut->OnPointerUp(e);
       if (auto* button = cut->gameObject().getComponent<engine::Button>()) button->onClick().invoke();
       phase_ = Phase::Watch;
-      phaseStart_ = now;
-      restSince_ = now;
+      if (cutAt_ < 0.0) cutAt_ = now;
       break;
     }
-    case Phase::Watch: {
-      if (now - phaseStart_ > kTimeout) return finish(Outcome::TimedOut);
-      // A body that has come to rest, or left the level, without an outcome will not get one:
-      // the zones decide within about 1.25 s of a part coming to them.
-      Player* p = PGBehaviour::player();
-      EntityRagdoll* ragdoll = p ? p->gameObject().getComponent<EntityRagdoll>() : nullptr;
-      engine::Rigidbody* spine = ragdoll ? ragdoll->spineRigidbody.get() : nullptr;
-      if (spine && !p->isDead) {
-        if (spine->transform().position().y < -30.0f) return finish(Outcome::TimedOut);
-        if (glm::length(spine->velocity()) > 0.15f) restSince_ = now;
-        if (now - restSince_ > 2.5) return finish(Outcome::TimedOut);
+    case Phase::Watch:
+      if (plan_.backAfter >= 0.0f) {
+        if (game->state() == Game::States::Home) return finish(Outcome::Abandoned);
+        break;
       }
+      // The game itself ends every level that is not won; this only guards against one that
+      // does not.
+      if (now - cutAt_ > kTimeout) return finish(Outcome::TimedOut);
       break;
-    }
     case Phase::Done: break;
   }
   return outcome_;
@@ -164,8 +252,12 @@ bool PlanRunner::moveTowards(float target) {
   const float step = kDragSpeed * runtime_.world().time().deltaTime / length;
   target = std::clamp(target, 0.0f, 1.0f);
   position_ = position_ < target ? std::min(target, position_ + step) : std::max(target, position_ - step);
+  const glm::vec3 before = map->pin->transform().position();
   if (map->pin->pinDrag) map->pin->pinDrag->dragTowards(engine::pointAlongPolyline(track, position_));
-  return std::abs(position_ - target) < 1e-6f;
+  if (std::abs(position_ - target) >= 1e-6f) return false;
+  // The finger is there: done once the pin is too, or cannot come any closer.
+  const glm::vec3 pin = map->pin->transform().position();
+  return glm::distance(pin, engine::pointAlongPolyline(track, target)) < 0.01f || glm::distance(pin, before) < 1e-5f;
 }
 
 std::vector<std::pair<float, float>> cuttingSpans(Runtime&, int samples) {
@@ -204,6 +296,27 @@ std::vector<std::pair<float, float>> cuttingSpans(Runtime&, int samples) {
 }  // namespace app
 
 namespace app {
+
+nlohmann::json loadPlans(Runtime& runtime) {
+  const std::filesystem::path file = runtime.resources().root() / "Maps/Plans.json";
+  PlanTable checked;
+  std::vector<std::string> problems;
+  std::string error;
+  if (!readPlanFile(file, checked, problems, error)) {
+    engine::Log::error("autoplay: " + error + "; the pin goes to the middle of each track");
+    return nlohmann::json::object();
+  }
+  for (const std::string& p : problems) engine::Log::error("autoplay: " + p + "; that level plays without a plan");
+  std::string text;
+  engine::readFileText(file, engine::ResourceFolder::kDefaultMaxFileBytes, text, error);
+  const nlohmann::json all = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json plans = nlohmann::json::object();
+  for (const auto& entry : checked) {
+    const std::string key = std::to_string(entry.first);
+    if (all.is_object() && all.contains(key)) plans[key] = all[key];
+  }
+  return plans;
+}
 
 bool tapThroughAds(Runtime& runtime) {
   auto tap = [&](engine::Button& b) {
@@ -246,20 +359,143 @@ float finalTrackLength(Runtime&) {
   return map && map->trackPath ? engine::polylineLength(finalTrack(*map)) : 0.0f;
 }
 
-bool hasMovingSaws(Runtime&) {
+float sawPeriod(Runtime&) {
   Game* game = PGBehaviour::game();
   Map* map = game ? game->map() : nullptr;
-  if (!map) return false;
+  float period = 0.0f;
+  if (!map) return period;
   for (SawAnimation* saw : map->gameObject().getComponentsInChildren<SawAnimation>()) {
-    if (saw->pathPos.size() >= 2) return true;
+    if (saw->pathPos.size() < 2 || !(saw->moveSpeed > 0.0f)) continue;
+    period = std::max(period, 2.0f * engine::polylineLength(saw->pathPos) / saw->moveSpeed);
   }
-  return false;
+  return period;
 }
 
 bool hasSwitches(Runtime&) {
   Game* game = PGBehaviour::game();
   Map* map = game ? game->map() : nullptr;
   return map && !map->gameObject().getComponentsInChildren<SwitchElement>().empty();
+}
+
+// Autoplay --------------------------------------------------------------------------------------
+
+struct AutoplayDriver::StoredPlans {
+  nlohmann::json json;
+};
+
+namespace {
+
+int templateIndexOf(Map& map) {
+  const std::string& n = map.gameObject().name();
+  return n.rfind("Map", 0) == 0 ? std::atoi(n.c_str() + 3) : -1;
+}
+
+}  // namespace
+
+AutoplayDriver::AutoplayDriver(Runtime& runtime, const nlohmann::json& plans, RehearsalFor rehearsal)
+    : runtime_(runtime), plans_(std::make_unique<StoredPlans>()), rehearsalFor_(std::move(rehearsal)) {
+  plans_->json = plans.is_object() ? plans : nlohmann::json::object();
+}
+
+AutoplayDriver::~AutoplayDriver() = default;
+
+void AutoplayDriver::startAttempt(int level, int map) {
+  const auto entry = plans_->json.find(std::to_string(map));
+  const nlohmann::json& stored = entry != plans_->json.end() ? *entry : nlohmann::json();
+  current_ = Attempt{};
+  current_.level = level;
+  current_.map = map;
+  Plan plan = planFrom(stored);
+  const Rehearsal r = rehearsalFor_ && rehearsedLevel_ != level ? rehearsalFor_(level) : Rehearsal{};
+  rehearsedLevel_ = level;
+  if (r.kind == Rehearsal::Kind::Loss) {
+    if (stored.is_object() && stored.contains("lose")) {
+      plan = planFrom(stored["lose"]);
+    } else {
+      plan.dieAfter = 0.3f;  // where no plan loses for sure, the body dies where it would be cut
+    }
+    current_.rehearsal = r.kind;
+  } else if (r.kind == Rehearsal::Kind::Back) {
+    const float length = std::max(finalTrackLength(runtime_), 1e-3f);
+    plan = Plan{};
+    plan.pinTarget = std::clamp(r.backMetres / length, 0.0f, 1.0f);
+    plan.backAfter = 0.5f;
+    current_.rehearsal = r.kind;
+  }
+  if (current_.rehearsal == Rehearsal::Kind::None) {
+    current_.first = triedLevel_ != level;
+    triedLevel_ = level;
+  }
+  runner_ = std::make_unique<PlanRunner>(runtime_, plan);
+}
+
+void AutoplayDriver::finishAttempt(Outcome o) {
+  current_.outcome = o;
+  current_.cutToEnd = runner_->cutToEnd();
+  current_.stretch = runner_->stretch();
+  attempts_.push_back(current_);
+  if (printing_) {
+    const char* what = current_.rehearsal == Rehearsal::Kind::None ? "" : rehearsalName(current_.rehearsal);
+    std::printf("autoplay: level %d (Map%d): %s%s%s\n", current_.level, current_.map, what, *what ? " first: " : "",
+                outcomeName(o));
+    std::fflush(stdout);
+  }
+  if (current_.rehearsal != Rehearsal::Kind::None) return;
+  failures_ = o == Outcome::Won ? 0 : failures_ + 1;
+  if (failures_ >= kMaxAttempts && PGBehaviour::dataManager()) {
+    // Rather than loop for ever on a level that cannot be won, move on (and say so).
+    if (printing_) {
+      std::printf("autoplay: level %d (Map%d): skipped after %d attempts\n", current_.level, current_.map, failures_);
+    }
+    PGBehaviour::dataManager()->NextLevel();
+    if (PGBehaviour::resourcesManager()) PGBehaviour::resourcesManager()->mapLast.reset();
+    failures_ = 0;
+  }
+}
+
+void AutoplayDriver::tick() {
+  if (tapThroughAds(runtime_)) return;
+  Game* game = PGBehaviour::game();
+  if (!game || !game->map()) return;
+  if (pendingPress_) {
+    // Back home for the next attempt, once the end screen has been up for a moment (its buttons
+    // are wired when it starts): Next after a win, Retry after a loss, back otherwise.
+    if (game->state() != Game::States::Home) {
+      if (runtime_.world().time().time < pressAt_) return;
+      engine::Button* b = nullptr;
+      if (game->state() == Game::States::Win && game->menuWin) b = game->menuWin->bNext.get();
+      else if (game->state() == Game::States::Lose && game->menuLose) b = game->menuLose->bRetry.get();
+      else if (game->menuGame) b = game->menuGame->bBack.get();
+      if (b) b->onClick().invoke();
+      pressAt_ = runtime_.world().time().time + 0.2;
+      return;
+    }
+    pendingPress_ = false;
+    runner_.reset();
+  }
+  if (!runner_) {
+    if (game->state() != Game::States::Home) return;
+    startAttempt(PGBehaviour::dataManager() ? PGBehaviour::dataManager()->GetLevel() : 0, templateIndexOf(*game->map()));
+  }
+  const Outcome o = runner_->tick();
+  if (o == Outcome::Running) return;
+  finishAttempt(o);
+  if (o == Outcome::Abandoned && game->state() == Game::States::Home) {
+    runner_.reset();
+    return;
+  }
+  pendingPress_ = true;
+  pressAt_ = runtime_.world().time().time + 0.6;
+}
+
+int AutoplayDriver::firstAttemptWinsInARow() const {
+  int next = 1;
+  for (const Attempt& a : attempts_) {
+    if (!a.first || a.level != next) continue;
+    if (a.outcome != Outcome::Won) break;
+    ++next;
+  }
+  return next - 1;
 }
 
 }  // namespace app

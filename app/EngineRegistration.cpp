@@ -141,6 +141,7 @@ void registerEngineComponents(engine::ComponentRegistry& r) {
   r.add<PathDrag>("PathDrag", [](PathDrag& c, FieldReader& f) {
     f("path", c.path);
     f("selectable", c.selectable);
+    f("maxSpeed", c.maxSpeed);
   });
 
   registerRopeComponents(r);

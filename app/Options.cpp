@@ -46,6 +46,8 @@ std::string usage() {
          "  --screenshot FILE      write a PNG of the screen after --screenshot-frame frames\n"
          "  --screenshot-frame N   frame of the screenshot (default 60)\n"
          "  --autoplay             let the built-in solver play the levels\n"
+         "  --autoplay-before WHAT before each level's winning attempt: loss (lose once), back or\n"
+         "                         back:M (drag the pin M metres, default 5, then Back)\n"
          "  --level N              start at level N (stores it)\n"
          "  --input-script FILE    replay timed finger events from a JSON file\n"
          "  --scene PATH           scene to load (default Scenes/Main)\n"
@@ -85,6 +87,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     } else if (a == "--print-sample") {
       o.printSample = true;
     } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--autoplay-before") {
+      double m = 0;
+      const bool ok = value(v) && (v == "loss" || v == "back" ||
+                                   (v.rfind("back:", 0) == 0 && parseDouble(v.substr(5), m) && m >= 0 && m <= 100));
+      if (!ok) return fail("snipdrop: --autoplay-before needs loss, back or back:M (0 <= M <= 100)");
+      o.autoplayBefore = v;
       o.autoplay = true;
     } else if (a == "--frames") {
       long n = 0;

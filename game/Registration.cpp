@@ -17,6 +17,7 @@
 #include "game/levels/ResourcesManager.h"
 #include "game/mechanics/MovablePin.h"
 #include "game/mechanics/Player.h"
+#include "game/mechanics/RopeView.h"
 #include "game/mechanics/Switches.h"
 #include "game/mechanics/Traps.h"
 #include "game/mechanics/Zones.h"
@@ -70,6 +71,7 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     f("spineRigidbody", c.spineRigidbody);
     f("enableRagdollOnStart", c.enableRagdollOnStart);
   });
+  r.add<RopeView>("RopeView");
   r.add<Cam>("Cam", [](Cam& c, FieldReader& f) {
     f("pgCamera", c.pgCamera);
     f("camUI", c.camUI);
@@ -81,6 +83,13 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<CanCutArea>("CanCutArea", [](CanCutArea& c, FieldReader& f) { f("isTuto", c.isTuto); });
   r.add<FinishZone>("FinishZone", [](FinishZone& c, FieldReader& f) { f("confettiVFX", c.confettiVFX); });
   r.add<LoseZone>("LoseZone");
+  r.add<PlayArea>("PlayArea", [](PlayArea& c, FieldReader& f) {
+    f("areaMin", c.areaMin);
+    f("areaMax", c.areaMax);
+    f("restDistance", c.restDistance);
+    f("restSeconds", c.restSeconds);
+    f("outsideSeconds", c.outsideSeconds);
+  });
   r.add<Trap>("Trap");
   r.add<TrapTracksEnd>("TrapTracksEnd", [](TrapTracksEnd& c, FieldReader& f) { f("alreadyUsed", c.alreadyUsed); });
   r.add<SawAnimation>("SawAnimation", [](SawAnimation& c, FieldReader& f) {

@@ -9,6 +9,7 @@ target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/levels/RestPose.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/MovablePin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Player.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mechanics/RopeView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Switches.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Traps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Zones.cpp

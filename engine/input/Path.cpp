@@ -37,14 +37,37 @@ float polylineLength(const std::vector<glm::vec3>& pts) {
 }
 
 glm::vec3 pointAlongPolyline(const std::vector<glm::vec3>& pts, float t) {
+  return pointAtPolylineDistance(pts, std::clamp(t, 0.0f, 1.0f) * polylineLength(pts));
+}
+
+glm::vec3 pointAtPolylineDistance(const std::vector<glm::vec3>& pts, float distance) {
   if (pts.empty()) return glm::vec3(0.0f);
-  float remaining = std::clamp(t, 0.0f, 1.0f) * polylineLength(pts);
+  float remaining = std::max(0.0f, distance);
   for (size_t i = 0; i + 1 < pts.size(); ++i) {
     const float seg = glm::length(pts[i + 1] - pts[i]);
     if (remaining <= seg || i + 2 == pts.size()) return seg > 0 ? pts[i] + (pts[i + 1] - pts[i]) * std::min(1.0f, remaining / seg) : pts[i];
     remaining -= seg;
   }
   return pts.back();
+}
+
+float polylineDistanceOf(const std::vector<glm::vec3>& pts, const glm::vec3& p) {
+  float best = std::numeric_limits<float>::max();
+  float at = 0.0f;
+  float travelled = 0.0f;
+  for (size_t i = 0; i + 1 < pts.size(); ++i) {
+    const glm::vec3 u = pts[i + 1] - pts[i];
+    const float uu = glm::dot(u, u);
+    const float s = uu > 1e-12f ? std::clamp(glm::dot(p - pts[i], u) / uu, 0.0f, 1.0f) : 0.0f;
+    const float d = glm::length(pts[i] + u * s - p);
+    const float seg = std::sqrt(uu);
+    if (d < best - 1e-6f) {
+      best = d;
+      at = travelled + s * seg;
+    }
+    travelled += seg;
+  }
+  return at;
 }
 
 namespace {

@@ -29,6 +29,11 @@ class Path final : public Component {
 float polylineLength(const std::vector<glm::vec3>& pts);
 /// The point at fraction `t` (0..1, clamped) of a polyline's length; the origin when empty.
 glm::vec3 pointAlongPolyline(const std::vector<glm::vec3>& pts, float t);
+/// The point `distance` units along a polyline from its first point (clamped to its ends); the
+/// origin when empty.
+glm::vec3 pointAtPolylineDistance(const std::vector<glm::vec3>& pts, float distance);
+/// How far along a polyline (from its first point) its point nearest to `p` lies; 0 when empty.
+float polylineDistanceOf(const std::vector<glm::vec3>& pts, const glm::vec3& p);
 
 /// The point of the polyline `pts` (world space) nearest to the line through `origin` along
 /// `direction` (a ray from the camera), segment by segment and clamped at the ends. Returns

@@ -44,7 +44,7 @@ void PathDrag::lateUpdate() {
   std::vector<glm::vec3>& pts = scratchPoints();
   path->worldPoints(pts);
   glm::vec3 p;
-  if (nearestPointOnPolylineToRay(pts, origin, direction, p)) transform().setPosition(p);
+  if (nearestPointOnPolylineToRay(pts, origin, direction, p)) moveToward(pts, p);
 }
 
 void PathDrag::dragTowards(const glm::vec3& worldPoint) {
@@ -54,9 +54,27 @@ void PathDrag::dragTowards(const glm::vec3& worldPoint) {
   if (pts.empty()) return;
   // A ray straight through the point along the view axis finds the nearest path point in the plane.
   glm::vec3 p;
-  if (nearestPointOnPolylineToRay(pts, worldPoint + glm::vec3(0, 0, 10), glm::vec3(0, 0, -1), p)) {
-    transform().setPosition(p);
+  if (nearestPointOnPolylineToRay(pts, worldPoint + glm::vec3(0, 0, 10), glm::vec3(0, 0, -1), p)) moveToward(pts, p);
+}
+
+void PathDrag::moveToward(const std::vector<glm::vec3>& pts, const glm::vec3& onPath) {
+  if (!(maxSpeed > 0.0f)) {
+    transform().setPosition(onPath);
+    return;
   }
+  const float step = maxSpeed * world().time().deltaTime;
+  const glm::vec3 here = transform().position();
+  const float from = polylineDistanceOf(pts, here);
+  const glm::vec3 onTrack = pointAtPolylineDistance(pts, from);
+  // Off the path (its points were moved away from under the object): back onto it first.
+  const float off = glm::length(onTrack - here);
+  if (off > step) {
+    transform().setPosition(here + (onTrack - here) * (step / off));
+    return;
+  }
+  const float to = polylineDistanceOf(pts, onPath);
+  const float along = step - off;
+  transform().setPosition(pointAtPolylineDistance(pts, from + std::clamp(to - from, -along, along)));
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/tween/Tween.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -79,6 +80,9 @@ void Tween::clear() {
   delayLeft_ = 0.0f;
   elapsed_ = 0.0f;
   completedLoops_ = 0;
+  overshoot_ = 0.0f;
+  carry_ = 0.0f;
+  chain_ = 0;
   from_ = to_ = glm::vec4(0.0f);
   fromRotation_ = toRotation_ = glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
   axis_ = glm::vec3(0.0f, 0.0f, 1.0f);
@@ -100,7 +104,10 @@ Tween::Step Tween::advance(float dt, std::mt19937& rng) {
     dt = -delayLeft_;  // the part of the frame left after the delay
     delayLeft_ = 0.0f;
   }
-  if (!(duration_ > 0.0f)) return Step::Finished;  // its value was written when it was created
+  if (!(duration_ > 0.0f)) {
+    overshoot_ = std::max(0.0f, dt);
+    return Step::Finished;  // its value was written when it was created
+  }
   if (!started_) startup(rng);
   if (!(dt > 0.0f)) return Step::Running;
 
@@ -108,6 +115,8 @@ Tween::Step Tween::advance(float dt, std::mt19937& rng) {
   if (elapsed_ >= duration_) {
     const auto plays = static_cast<int64_t>(std::floor(static_cast<double>(elapsed_) / duration_));
     if (loops_ >= 0 && completedLoops_ + plays >= loops_) {
+      overshoot_ = std::max(0.0f, static_cast<float>(static_cast<double>(elapsed_) -
+                                                     static_cast<double>(loops_ - completedLoops_) * duration_));
       applyEnd();
       completedLoops_ = loops_;
       return Step::Finished;

@@ -130,6 +130,12 @@ class Tween {
   float delayLeft_ = 0.0f;
   float elapsed_ = 0.0f;  ///< seconds into the play in progress
   int completedLoops_ = 0;
+  /// Of the time it was last advanced by, the seconds left over after it finished.
+  float overshoot_ = 0.0f;
+  /// Created by a completion inside a step: the share of that step's time still to run (0: none,
+  /// it first moves at the next step), and how many completions led to it in that step.
+  float carry_ = 0.0f;
+  int chain_ = 0;
 
   // Values. Vector kinds use from_/to_ (unused components zero); rotations use the quaternions.
   glm::vec4 from_{0.0f};

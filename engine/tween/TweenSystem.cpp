@@ -1,5 +1,6 @@
 #include "engine/tween/TweenSystem.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <string>
@@ -41,15 +42,27 @@ void TweenSystem::frameStep(World& world) { step(world.time().deltaTime, world.t
 void TweenSystem::step(float dt, float unscaledDt) {
   assert(!stepping_ && "TweenSystem::step called from inside a tween completion");
   stepping_ = true;
-  // Tweens created by completions are appended past `n` and wait for the next step; the list
-  // may reallocate meanwhile, so it is indexed afresh on every turn.
+  // Tweens created by completions are appended past `n`: they run within this step for the time
+  // their creator left over, or wait for the next one. The list may reallocate meanwhile, so it is
+  // indexed afresh on every turn.
   const size_t n = active_.size();
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < active_.size(); ++i) {
     Tween& t = *active_[i];
     if (!t.alive_) continue;
-    switch (t.advance(t.unscaled_ ? unscaledDt : dt, rng_)) {
+    const float clock = t.unscaled_ ? unscaledDt : dt;
+    const float share = i < n ? 1.0f : t.carry_;
+    if (!(share > 0.0f)) continue;
+    const float by = clock * share;
+    switch (t.advance(by, rng_)) {
       case Tween::Step::Running: break;
-      case Tween::Step::Finished: retire(t, true); break;
+      case Tween::Step::Finished:
+        // The share of the step still to run goes to the tweens that its completion starts.
+        carry_ = t.chain_ < kChainLimit && clock > 0.0f ? std::clamp(t.overshoot_ / clock, 0.0f, share) : 0.0f;
+        chain_ = t.chain_ + 1;
+        retire(t, true);
+        carry_ = 0.0f;
+        chain_ = 0;
+        break;
       case Tween::Step::TargetGone: retire(t, false); break;
     }
   }
@@ -114,6 +127,8 @@ Tween& TweenSystem::acquire(const Object& target, Tween::Kind kind, float durati
   t.duration_ = duration;
   t.ease_ = defaultEase_;
   t.alive_ = true;
+  t.carry_ = carry_;
+  t.chain_ = chain_;
   active_.push_back(&t);
   ++liveCount_;
   return t;

@@ -30,9 +30,13 @@ class Transform;
 /// target has been destroyed ends at its next step without a call.
 ///
 /// Duration 0: the final value is written inside the creating call, so the change is visible at
-/// once; onComplete runs at the next step (it is attached after the call returns).
+/// once; onComplete runs at the next step (it is attached after the call returns), or within the
+/// same step when a completion created it there.
 ///
-/// Tweens created while the system steps (from a completion) first advance on the next step.
+/// A tween created by a completion while the system steps starts at the moment the finished tween
+/// ended: it advances, in the same step, by the part of the step's time left over (so a chain of
+/// tweens keeps its timing, whatever the frame length). A chain of tweens that take no time is cut
+/// after kChainLimit links per step; the rest go on at the next step.
 /// Tweens live in a pool: once it has grown to the peak count, stepping and recreating tweens
 /// allocate nothing beyond the callables passed in. Main thread only.
 class TweenSystem final : public System {
@@ -40,6 +44,9 @@ class TweenSystem final : public System {
   /// `seed` drives the random offsets of shakes.
   explicit TweenSystem(uint32_t seed = 0x5eedu);
   ~TweenSystem() override;
+
+  /// Completions that may start a tween with the time left over in one step.
+  static constexpr int kChainLimit = 64;
 
   int order() const override { return 300; }
   void frameStep(World& world) override;
@@ -131,6 +138,9 @@ class TweenSystem final : public System {
   size_t liveCount_ = 0;
   Ease defaultEase_ = Ease::OutQuad;
   bool stepping_ = false;
+  /// While a completion runs inside a step: what the tweens it creates inherit (see Tween::carry_).
+  float carry_ = 0.0f;
+  int chain_ = 0;
 };
 
 }  // namespace engine

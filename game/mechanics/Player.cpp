@@ -84,11 +84,24 @@ void Player::ResetPlayer() {
   if (!map) return;  // a broken template gave no map: nothing to hang from
   pin = map->pin;
   currentRope = map->rope;
+  // The rope of the previous map lives until the end of the frame, and a torn one still holds
+  // the spine by its lower piece: it must not pull the character back to where it was.
+  if (_tiedRope && _tiedRope.get() != currentRope.get()) {
+    const auto& old = _tiedRope->attachments();
+    if (old.size() > 1 && _ragdoll && _ragdoll->spineRigidbody &&
+        old[1]->target() == &_ragdoll->spineRigidbody->gameObject()) {
+      old[1]->setTarget(nullptr);
+    }
+  }
+  _tiedRope.reset();
   if (_renderer) _renderer->setEnabled(true);
   if (hips) {
     hips->transform().setLocalPosition(_initialHipsPos);
     hips->transform().setLocalRotation(glm::quat(1, 0, 0, 0));
   }
+  // Whatever came before (a win, a fall, a death, a drag), the bones start from their pose of
+  // creation and stand still: kept rotations and speeds would fling the body on its new rope.
+  if (_ragdoll) _ragdoll->ResetPose();
   if (pin) transform().setPosition(pin->transform().position() - glm::vec3(0, 3, 0));
   // The rope binds to the spine's body where physics has it: bring the bodies to the placement
   // just written before the rope's next step reads them.
@@ -96,7 +109,9 @@ void Player::ResetPlayer() {
   if (currentRope && _ragdoll && _ragdoll->spineRigidbody) {
     const auto& attachments = currentRope->attachments();
     if (attachments.size() > 1) attachments[1]->setTarget(&_ragdoll->spineRigidbody->gameObject());
+    currentRope->resetToRest();
     currentRope->rebuildConstraints();
+    _tiedRope = currentRope;
   }
   // Last: nothing that is not finite may outlive a reset.
   _restPose.Repair("Player", {currentRope.get()});
@@ -112,6 +127,7 @@ void EntityRagdoll::awake() {
     for (engine::Rigidbody* rb : _skin->getComponentsInChildren<engine::Rigidbody>()) {
       _ragdollRigidbodies.emplace_back(rb);
       _initialRotation.push_back(rb->transform().localRotation());
+      _initialLocalPosition.push_back(rb->transform().localPosition());
     }
     for (engine::Collider* c : _skin->getComponentsInChildren<engine::Collider>()) _ragdollColliders.emplace_back(c);
   }
@@ -139,6 +155,16 @@ void EntityRagdoll::ResetRagdoll() {
     if (_ragdollRigidbodies[i]) _ragdollRigidbodies[i]->transform().setLocalRotation(_initialRotation[i]);
   }
   EnableRagdoll(true);
+}
+
+void EntityRagdoll::ResetPose() {
+  for (size_t i = 0; i < _ragdollRigidbodies.size(); ++i) {
+    engine::Rigidbody* rb = _ragdollRigidbodies[i].get();
+    if (!rb) continue;
+    rb->transform().setLocalPositionAndRotation(_initialLocalPosition[i], _initialRotation[i]);
+    rb->setVelocity(glm::vec3(0.0f));
+    rb->setAngularVelocity(glm::vec3(0.0f));
+  }
 }
 
 void Cam::awake() {

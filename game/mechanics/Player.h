@@ -37,6 +37,9 @@ class Player : public PGBehaviour {
   /// Tears the current rope at one element (-1: the last; others clamped into range).
   void CutRopeAt(int index);
   void Die();
+  /// Hangs the character from the current map's rope under its pin, alive, in the same state
+  /// whatever came before: every bone at its pose of creation relative to the hips and still, the
+  /// rope laid out at rest, and the rope of an earlier map no longer tied to the spine.
   void ResetPlayer();
 
  protected:
@@ -49,6 +52,9 @@ class Player : public PGBehaviour {
   engine::Ref<engine::Collider> _collider;
   engine::Ref<EntityRagdoll> _ragdoll;
   RestPose _restPose;  ///< the character as its template made it, to rebuild from after a reset
+  /// The rope whose lower end was tied to the spine at the last reset (kept after a cut, since
+  /// the torn lower piece still hangs from the spine).
+  engine::Ref<engine::Rope> _tiedRope;
 };
 
 /// Switches the character's bones between animated and simulated and remembers their rest pose.
@@ -61,6 +67,10 @@ class EntityRagdoll : public PGBehaviour {
   /// One instantaneous impulse on the spine.
   void AddForceToRagdoll(const glm::vec3& force);
   void ResetRagdoll();
+  /// Every bone back to its local pose of creation, with no linear or angular velocity.
+  void ResetPose();
+  /// The simulated bones, in hierarchy order.
+  const std::vector<engine::Ref<engine::Rigidbody>>& Bones() const { return _ragdollRigidbodies; }
 
  protected:
   void awake() override;
@@ -73,6 +83,7 @@ class EntityRagdoll : public PGBehaviour {
   std::vector<engine::Ref<engine::Rigidbody>> _ragdollRigidbodies;
   std::vector<engine::Ref<engine::Collider>> _ragdollColliders;
   std::vector<glm::quat> _initialRotation;
+  std::vector<glm::vec3> _initialLocalPosition;
 };
 
 /// The camera rig: registers itself as the shared camera and shakes when the player dies.

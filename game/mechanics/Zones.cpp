@@ -3,12 +3,21 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "game/mechanics/Player.h"
 #include "game/session/Game.h"
 #include "services/media/GameFeedback.h"
+
+bool PlayerPartsZone::HasPlayerParts() const {
+  for (const auto& r : _playerParts) {
+    if (r) return true;
+  }
+  return false;
+}
 
 void PlayerPartsZone::AddPart(engine::GameObject& part) {
   if (!part.compareTag("Player")) return;
@@ -67,4 +76,39 @@ engine::Routine LoseZone::CheckLose() {
   InvokeCallback(0.25f, [] {
     if (game()) game()->Lose();
   });
+}
+
+void PlayArea::start() {
+  for (FinishZone* f : gameObject().getComponentsInChildren<FinishZone>()) _finishZones.emplace_back(f);
+}
+
+void PlayArea::fixedUpdate() {
+  Player* p = player();
+  EntityRagdoll* ragdoll = p ? p->gameObject().getComponent<EntityRagdoll>() : nullptr;
+  engine::Rigidbody* spine = ragdoll ? ragdoll->spineRigidbody.get() : nullptr;
+  if (!game() || game()->state() != Game::States::Playing || !spine || p->isDead) {
+    _restingFor = _outsideFor = 0.0f;
+    _restPose.clear();
+    return;
+  }
+  const float dt = world().time().fixedDeltaTime;
+  const glm::vec3 at = spine->transform().position();
+  const bool inside = at.x >= areaMin.x && at.x <= areaMax.x && at.y >= areaMin.y && at.y <= areaMax.y;
+  _outsideFor = inside ? 0.0f : _outsideFor + dt;
+  // Resting counts only once the rope is cut; on a finish zone the zone decides.
+  bool onFinish = false;
+  for (const auto& f : _finishZones) onFinish = onFinish || (f && f->HasPlayerParts());
+  const auto& bones = ragdoll->Bones();
+  bool moved = _restPose.size() != bones.size();
+  for (size_t i = 0; i < bones.size() && !moved; ++i) {
+    moved = bones[i] && glm::distance(bones[i]->transform().position(), _restPose[i]) > restDistance;
+  }
+  if (moved || p->currentRope || onFinish) {
+    _restPose.clear();
+    for (const auto& b : bones) _restPose.push_back(b ? b->transform().position() : glm::vec3(0.0f));
+    _restingFor = 0.0f;
+  } else {
+    _restingFor += dt;
+  }
+  if (_outsideFor + 1e-6f >= outsideSeconds || _restingFor + 1e-6f >= restSeconds) game()->Lose();
 }

@@ -6,6 +6,7 @@
 #include <glm/geometric.hpp>
 
 #include "app/Autoplay.h"
+#include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/input/FingerSelectable.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/PointerEventData.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/rope/Rope.h"
 #include "engine/prefs/SqlitePrefsStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -217,6 +219,107 @@ TEST_F(LevelScenario, PastTheLastTemplateALostLevelIsReplayedOnTheSameRandomTemp
   press(game()->menuLose->bRetry);
   EXPECT_EQ(mapName(), first);
   EXPECT_EQ(label(), "Level 40");
+}
+
+
+TEST_F(LevelScenario, ACutRopeIsDrawnAsTwoPiecesThePinsHangingFromThePin) {
+  start(3);
+  dragTo(0.5f, 0.5);
+  engine::Rope* rope = game()->map()->rope.get();
+  ASSERT_NE(rope, nullptr);
+  player()->CutRope();
+  seconds(0.8);  // the body falls away from the pin
+  const float element = rope->simulation()->elements()[0].restLength;
+  std::vector<engine::LineRenderer*> pieces;
+  for (engine::LineRenderer* l : rope->gameObject().getComponentsInChildren<engine::LineRenderer>()) {
+    if (!l->points.empty()) pieces.push_back(l);
+  }
+  ASSERT_EQ(pieces.size(), 2u) << "one line per piece of the torn rope";
+  const glm::vec3 pin = game()->map()->pin->transform().position();
+  EXPECT_LT(glm::distance(pieces[0]->points.front(), pin), 0.05f) << "the first piece hangs from the pin";
+  EXPECT_LT(pieces[0]->points.back().y, pin.y) << "and hangs down";
+  size_t drawn = 0;
+  for (engine::LineRenderer* l : pieces) {
+    drawn += l->points.size();
+    for (size_t i = 1; i < l->points.size(); ++i) {
+      EXPECT_LT(glm::distance(l->points[i - 1], l->points[i]), 2.0f * element) << "no line across the tear";
+    }
+  }
+  EXPECT_EQ(drawn, rope->particleCount());
+  press(game()->menuGame->bBack);  // the next map's rope is whole again: one line
+  size_t lines = 0;
+  for (engine::LineRenderer* l : game()->map()->rope->gameObject().getComponentsInChildren<engine::LineRenderer>()) {
+    lines += l->points.empty() ? 0 : 1;
+  }
+  EXPECT_EQ(lines, 1u);
+}
+
+// A body that stops where no zone decides, or falls out of the level, ends the level with a loss
+// within two seconds, through the game's own loss.
+TEST_F(LevelScenario, EveryLevelEndsWhereverTheBodyStops) {
+  struct Case {
+    const char* what;
+    float pin;  ///< where the rope is cut, as a fraction of level 1's track
+  };
+  // Level 1: a white ledge under the start of the track, a gap, then the finish.
+  for (const Case c : {Case{"at rest on the ledge", 0.0f}, Case{"through the gap, out of the level", 0.43f}}) {
+    SCOPED_TRACE(c.what);
+    start(1);
+    dragTo(c.pin, 1.0);
+    player()->CutRope();
+    engine::Rigidbody* spine = player()->gameObject().getComponent<EntityRagdoll>()->spineRigidbody.get();
+    glm::vec3 last = spine->transform().position();
+    double movedAt = now(), leftAt = -1.0, lostAt = -1.0;
+    for (int i = 0; i < 60 * 15 && lostAt < 0; ++i) {
+      frames(1);
+      const glm::vec3 p = spine->transform().position();
+      if (glm::distance(p, last) > 0.05f) {
+        movedAt = now();
+        last = p;
+      }
+      if (leftAt < 0 && p.y < -12.0f) leftAt = now();
+      if (game()->state() == Game::States::Lose) lostAt = now();
+    }
+    ASSERT_GE(lostAt, 0.0) << "the level ended";
+    EXPECT_LE(lostAt - (leftAt >= 0 ? leftAt : movedAt), 2.0);
+    runtime.reset();
+  }
+  // Held by the rope the body may hang still for as long as the player likes.
+  start(1);
+  dragTo(0.3f, 6.0);
+  EXPECT_EQ(game()->state(), Game::States::Playing);
+}
+
+TEST_F(LevelScenario, TheLocksTrackExtensionMovesNoPinAndAFingerHeldPastTheEndIsFollowedAtTheDragsPace) {
+  start(13);  // Map12: the track ends at a lock until the body touches its switch
+  press(game()->menuHome->bPlay);
+  Map* map = game()->map();
+  MovablePin* pin = map->pin.get();
+  pin->pinSelectable->select(0);
+  const glm::vec3 farRight = map->trackPath->worldPoint(map->trackPath->count() - 1) + glm::vec3(8, 0, 0);
+  for (int i = 0; i < 90; ++i) {  // a finger held far past the end of the track
+    pin->pinDrag->dragTowards(farRight);
+    frames(1);
+  }
+  const glm::vec3 atEnd = pin->transform().position();
+  for (TrackLockSwitchItem* lock : map->gameObject().getComponentsInChildren<TrackLockSwitchItem>()) {
+    lock->OnActivateAction();
+  }
+  EXPECT_EQ(pin->transform().position(), atEnd) << "extending the track moves no pin";
+  const float step = pin->pinDrag->maxSpeed / 60.0f;
+  glm::vec3 before = atEnd;
+  float fastest = 0.0f;
+  for (int i = 0; i < 120; ++i) {
+    pin->pinDrag->dragTowards(farRight);
+    EXPECT_LE(glm::distance(pin->transform().position(), before), step + 1e-4f);
+    before = pin->transform().position();
+    frames(1);
+    for (const auto& b : player()->gameObject().getComponent<EntityRagdoll>()->Bones()) {
+      fastest = std::max(fastest, glm::length(b->velocity()));
+    }
+  }
+  EXPECT_NEAR(before.x, map->trackPath->worldPoint(map->trackPath->count() - 1).x, 1e-3f) << "it got to the new end";
+  EXPECT_LT(fastest, 25.0f) << "the body follows without being flung";
 }
 
 }  // namespace

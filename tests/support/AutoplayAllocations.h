@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/AutoplayDriver.h"
+#include <nlohmann/json.hpp>
+
+#include "app/Autoplay.h"
 #include "app/Runtime.h"
 #include "game/session/Game.h"
 #include "tests/support/AllocationCounter.h"
@@ -35,7 +37,7 @@ inline AutoplayAllocations countAutoplayAllocations(app::Runtime& runtime, int a
   AutoplayAllocations out;
   app::AutoplayDriver driver(runtime, app::loadPlans(runtime));
   const void* lastMap = nullptr;
-  while (driver.attempts() < attempts && out.frames < maxFrames) {
+  while (static_cast<int>(driver.attempts().size()) < attempts && out.frames < maxFrames) {
     Game* game = PGBehaviour::game();
     const bool homeBefore = game && game->state() == Game::States::Home;
     const uint64_t before = heapAllocations();
@@ -59,7 +61,7 @@ inline AutoplayAllocations countAutoplayAllocations(app::Runtime& runtime, int a
       }
     }
   }
-  out.attempts = driver.attempts();
+  out.attempts = static_cast<int>(driver.attempts().size());
   return out;
 }
 

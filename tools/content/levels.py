@@ -21,7 +21,8 @@ class Level:
         self.index = index
         self.track = [list(map(float, p)) + [0.0] if len(p) == 2 else list(p) for p in track]
         self.children = []
-        self.components = [comp("Map")]
+        # Every level ends: a body cut loose that rests off the finish, or leaves this area, loses.
+        self.components = [comp("Map"), comp("PlayArea", areaMin=[-7.5, -12.0], areaMax=[7.5, 16.0])]
         self.count = {}
 
     def name(self, base):
@@ -285,11 +286,14 @@ def level11():
 def level12():
     """A track-lock switch: touching it opens the wall and extends the track over the finish."""
     L = Level(12, [(-4.6, 7), (0.5, 7)])
-    lock = L.track_lock((1.0, 7.0, 0.4, 1.6), -2, [(4.6, 7)])
+    # The lock stands on the track and hardly below it, so that the open lock (a thin blade) does
+    # not catch the body swinging under it.
+    lock = L.track_lock((1.0, 7.3, 0.4, 1.0), -2, [(4.6, 7)])
     L.switch(0.95, 4.0, [lock], rot=90, width=1.8)
     L.cut_area(2.6, 4.9, 6.2, 7.8)
-    L.finish(3.7, -8.5, 3.0)
-    L.lose_zone(-1.8, -8.4, 9.0, 1.4)
+    # The finish runs to the side wall: a body swung off the switch lands on it rather than past it.
+    L.finish(4.3, -8.5, 4.2)
+    L.lose_zone(-2.05, -8.4, 8.5, 1.4)
     return L
 
 
@@ -297,9 +301,9 @@ def level16():
     """Two saws with a gap between them over the finish."""
     L = Level(16, [(-4.5, 7), (4.5, 7)])
     L.cut_area(-4.8, 4.8, 6.2, 7.8)
-    L.saw(-2.6, -2.5, 1.1)
-    L.saw(2.2, -2.5, 1.1)
-    L.finish(-0.2, -8.5, 2.6)
+    L.saw(-2.8, -2.5, 1.0)
+    L.saw(2.4, -2.5, 1.0)
+    L.finish(-0.2, -8.5, 3.0)
     L.spikes(-4.3, -8.6, 4.2)
     L.spikes(3.9, -8.6, 5.0)
     return L
@@ -308,12 +312,13 @@ def level16():
 def level22():
     """A saw cuts the rope near the start, and the track runs out over spikes."""
     L = Level(22, [(-4.5, 7.5), (5.0, 7.5)])
-    L.saw(-2.0, 5.0, 0.5, path=[(-2.0, 2.4)], speed=2.2)
+    # At the bottom of its path the saw passes under the hanging body, which may then be dragged over it.
+    L.saw(-2.0, 5.0, 0.5, path=[(-2.0, 1.6)], speed=2.2)
     L.cut_area(0.5, 3.6, 6.7, 8.3)
     L.track_end(4.7, 7.5)
-    L.finish(3.1, -8.5, 2.6)
-    L.spikes(-2.3, -8.6, 8.2)
-    L.spikes(5.4, -8.6, 2.0)
+    L.finish(3.1, -8.5, 3.2)
+    L.spikes(-2.45, -8.6, 7.9)
+    L.spikes(5.55, -8.6, 1.7)
     return L
 
 
@@ -354,7 +359,7 @@ def level25():
 def level27():
     """A track-lock switch, then a saw guarding the way down."""
     L = Level(27, [(-4.6, 7), (0.0, 7)])
-    lock = L.track_lock((0.6, 7.0, 0.4, 1.6), -2, [(2.6, 7), (4.6, 6)])
+    lock = L.track_lock((0.6, 7.3, 0.4, 1.0), -2, [(2.6, 7), (4.6, 6)])
     L.switch(0.45, 4.0, [lock], rot=90, width=1.8)
     L.cut_area(2.4, 4.9, 5.2, 7.8)
     L.saw(0.6, -3.0, 1.0)

@@ -72,7 +72,7 @@ def pin():
     return node("Pin", [
         comp("MovablePin", cutVFX=ref("CutVFX"), spikesVFX=ref("Spikes")),
         comp("FingerSelectable", selectRadius=150),
-        comp("PathDrag"),
+        comp("PathDrag", maxSpeed=20.0),
         comp("Rigidbody", mass=1, isKinematic=True, constraints=PLANAR),
         comp("SphereCollider", radius=0.32),
         mesh("Sphere", (0.22, 0.25, 0.33, 1), meshScale=[0.62, 0.62, 0.62]),
@@ -89,7 +89,8 @@ def pin():
                 comp("Rope", particleCount=30, start=[0, 0, 0], end=[0, -2.9, 0], particleMass=0.02, radius=0.05),
                 comp("RopeAttachment", target=ref(""), mode="Static", particles=[0]),
                 comp("RopeAttachment", mode="Dynamic", particles=[-1]),
-                comp("LineRenderer", rope=ref("RopeSolver/Rope"), width=0.09, color=[0.55, 0.36, 0.22, 1]),
+                comp("LineRenderer", width=0.09, color=[0.55, 0.36, 0.22, 1]),
+                comp("RopeView"),
             ]),
         ]),
     ], tag="Pin")

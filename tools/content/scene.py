@@ -48,7 +48,9 @@ def screens():
                                    bSetting=ref("Canvas/MenuHome/Settings"))], [
         label("Title", "SNIP DROP", 150, anchor=(0.5, 1), pos=(0, -420), box=(1100, 220), outline=True),
         label("Hint", "Drag the pin, cut the rope!", 58, color=INK, anchor=(0.5, 1), pos=(0, -590), bold=False),
-        button("Play", "PLAY", (0.5, 0), (0, 420), size=(620, 230), font=96),
+        # Below the level's floor (world y -9.5), so that the finish and the dangers stay in sight,
+        # and above the banner strip (170 high) at the bottom.
+        button("Play", "PLAY", (0.5, 0), (0, 290), size=(620, 230), font=96),
         button("Settings", "\u2699", (1, 0), (-130, 320), size=(150, 150), color=[0.36, 0.42, 0.58, 1], font=90),
     ])
     game = panel("MenuGame", [comp("MenuGame", bBack=ref("Canvas/MenuGame/Back"),
@@ -79,12 +81,12 @@ def screens():
     win = panel("MenuWin", [comp("MenuWin", bNext=ref("Canvas/MenuWin/Next"))], [
         node("Dim", [rect(stretch=True), comp("Image", color=[0.05, 0.08, 0.2, 0.25], raycastTarget=False)]),
         label("Title", "LEVEL COMPLETE!", 110, anchor=(0.5, 1), pos=(0, -520), box=(1150, 200), outline=True),
-        button("Next", "NEXT", (0.5, 0), (0, 420), size=(620, 230), color=[0.30, 0.80, 0.45, 1], font=96),
+        button("Next", "NEXT", (0.5, 0), (0, 290), size=(620, 230), color=[0.30, 0.80, 0.45, 1], font=96),
     ])
     lose = panel("MenuLose", [comp("MenuLose", bRetry=ref("Canvas/MenuLose/Retry"))], [
         node("Dim", [rect(stretch=True), comp("Image", color=[0.2, 0.04, 0.06, 0.25], raycastTarget=False)]),
         label("Title", "OOPS!", 150, anchor=(0.5, 1), pos=(0, -520), box=(1000, 220), outline=True),
-        button("Retry", "RETRY", (0.5, 0), (0, 420), size=(620, 230), font=96),
+        button("Retry", "RETRY", (0.5, 0), (0, 290), size=(620, 230), font=96),
     ])
     return node("Canvas", [rect(stretch=True), comp("Canvas", sortOrder=0)], [
         label("LevelLabel", "Level 1", 88, anchor=(0.5, 1), pos=(0, -170), box=(800, 140), outline=True,

@@ -1,19 +1,25 @@
 // Loads every level template headless and searches the player's inputs (where to drag the pin
 // along the track, how long to wait, when to cut) by simulation until the level is won.
 //
-//   levelcheck [--assets DIR] [--report FILE] [--write-plans FILE] [--level N] [--quiet] [--jobs N]
-//   levelcheck --verify [--assets DIR] [--jobs N]
+//   levelcheck [--assets DIR] [--report FILE] [--write-plans FILE] [--level N] [--quiet] [--verbose] [--jobs N]
+//   levelcheck --verify [--assets DIR] [--level N] [--jobs N]
 //
 // The trials run in --jobs worker processes (default: one per core); the report is the same
 // with any number of them.
 //
-// --verify replays the plans stored in Maps/Plans.json instead of searching: each level's plan,
-// and the plans just beside it (the pin a little to either side, the cut a little earlier and
-// later), must win. That proves every level can be won, with a margin, in a few seconds.
+// The search prints one line per level: the plan found, the share of tried plans that win, the
+// share of those that end (won or lost) within 10 s of the cut, the rope's stretch under the plan,
+// whether the naive plan (cut as soon as the pin is in the first cutting area) wins, and what a
+// button of the home screen covers. It also picks a plan that loses, for playing a level after a
+// loss.
 //
-// One line per level: solvable or not, the plan found, the share of tried plans that win, and
-// whether the naive plan (cut as soon as the pin is in the first cutting area) wins. Exit code 1
-// when a level cannot be won.
+// --verify replays the plans stored in Maps/Plans.json instead of searching. Each level's plan and
+// the plans just beside it must win: the pin a little to either side, the cut a little earlier and
+// later, Play pressed a little earlier and later, and (where no saw travels) no wait or a long one
+// on the home screen. Its losing plan must lose, and the home screen must show the finish and the
+// dangers. Then the thirty levels are played in a row from a fresh store, as the autoplay plays
+// them, with a loss or a Back before some of them: each must be won at its first attempt. Exit code
+// 1 when something fails.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,18 +31,23 @@
 
 #include <nlohmann/json.hpp>
 
+#include "HomeLayout.h"
+#include "LevelLanes.h"
+#include "WorkerPool.h"
 #include "app/App.h"
 #include "app/Autoplay.h"
 #include "app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefsStore.h"
+#include "game/levels/DataManager.h"
 #include "game/levels/ResourcesManager.h"
-#include "LevelLanes.h"
-#include "WorkerPool.h"
+#include "game/session/Game.h"
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
+/// Every tried plan must end, won or lost, this soon after its cut.
+constexpr double kEndsWithin = 10.0;
 /// Levels searched side by side: enough that the cores idle at the end of one level's batch of
 /// trials go to another level's.
 constexpr int kLanes = 6;
@@ -44,12 +55,14 @@ constexpr int kLanes = 6;
 struct Trial {
   app::Plan plan;
   app::Outcome outcome = app::Outcome::Running;
-  double seconds = 0.0;
+  double cutAt = -1.0;
+  double cutToEnd = -1.0;
+  app::RopeStretch stretch;
+  bool cut() const { return cutAt >= 0.0; }
+  bool ended() const { return cutToEnd >= 0.0 && cutToEnd <= kEndsWithin; }
 };
 
-std::unique_ptr<app::Runtime> startLevel(const std::string& assets, engine::MemoryPrefsStore& prefs, int index) {
-  prefs.deleteAll();
-  prefs.setInt("LEVEL1", index + 1);
+std::unique_ptr<app::Runtime> startRuntime(const std::string& assets, engine::MemoryPrefsStore& prefs) {
   app::RuntimeConfig config;
   config.assetsDir = assets;
   config.prefs = &prefs;
@@ -57,6 +70,12 @@ std::unique_ptr<app::Runtime> startLevel(const std::string& assets, engine::Memo
   if (!runtime->loadScene("Scenes/Main")) return nullptr;
   runtime->frame(kFrame);
   return runtime;
+}
+
+std::unique_ptr<app::Runtime> startLevel(const std::string& assets, engine::MemoryPrefsStore& prefs, int index) {
+  prefs.deleteAll();
+  prefs.setInt("LEVEL1", index + 1);
+  return startRuntime(assets, prefs);
 }
 
 Trial play(const std::string& assets, int index, const app::Plan& plan) {
@@ -70,7 +89,9 @@ Trial play(const std::string& assets, int index, const app::Plan& plan) {
     runtime->frame(kFrame);
   }
   t.outcome = runner.outcome() == app::Outcome::Running ? app::Outcome::TimedOut : runner.outcome();
-  t.seconds = runtime->world().time().time;
+  t.cutAt = runner.cutAt();
+  t.cutToEnd = runner.cutToEnd();
+  t.stretch = runner.stretch();
   return t;
 }
 
@@ -84,19 +105,46 @@ struct LevelShape {
   std::vector<std::pair<float, float>> spans;
   bool switches = false;
   bool movingSaws = false;
+  float sawPeriod = 0.0f;
+  float trackLength = 0.0f;
+  std::vector<levelcheck::Covered> covered;
 };
+
+/// Screens the home screen must show the level on: the portrait reference and a taller phone.
+constexpr int kScreens[][2] = {{1248, 2688}, {1080, 2400}};
 
 LevelShape shapeOf(const std::string& assets, int index) {
   engine::MemoryPrefsStore prefs;
   auto runtime = startLevel(assets, prefs, index);
   if (!runtime) return {};
-  return {app::cuttingSpans(*runtime), app::hasSwitches(*runtime), app::hasMovingSaws(*runtime)};
+  const float period = app::sawPeriod(*runtime);
+  LevelShape shape{app::cuttingSpans(*runtime), app::hasSwitches(*runtime), period > 0.0f, period,
+                   app::finalTrackLength(*runtime), {}};
+  for (const auto& s : kScreens) {
+    for (const levelcheck::Covered& c : levelcheck::coveredOnHome(*runtime, s[0], s[1])) {
+      shape.covered.push_back({c.button + " at " + std::to_string(s[0]) + "x" + std::to_string(s[1]), c.what});
+    }
+  }
+  return shape;
+}
+
+std::string coveredText(const std::vector<levelcheck::Covered>& covered) {
+  std::string out;
+  for (const auto& c : covered) out += (out.empty() ? "" : ", ") + c.button + " covers " + c.what;
+  return out;
+}
+
+std::string percent(double v) {
+  char b[32];
+  std::snprintf(b, sizeof b, "%.1f%%", v * 100.0);
+  return b;
 }
 
 // Margins a plan must keep to count as fair: its neighbours along the track (world units) and in
 // time must win too.
 constexpr float kPinMargin = 0.25f;
 constexpr float kWaitMargin = 0.2f;
+constexpr float kPlayMargin = 0.2f;
 
 std::vector<app::Plan> neighbours(const app::Plan& plan, float trackLength) {
   const float dp = kPinMargin / std::max(trackLength, 1e-3f);
@@ -108,10 +156,37 @@ std::vector<app::Plan> neighbours(const app::Plan& plan, float trackLength) {
   return out;
 }
 
-float trackLengthOf(const std::string& assets, int index) {
-  engine::MemoryPrefsStore prefs;
-  auto runtime = startLevel(assets, prefs, index);
-  return runtime ? app::finalTrackLength(*runtime) : 0.0f;
+// The moment Play is pressed, and how long the player looked at the home screen before. Pressing
+// it a frame or a few later also shifts the physics steps against the frames (60 frames and 50
+// steps a second: six phases), which a plan must not depend on. Where no saw travels the body is
+// reset at Play, so the home wait may not matter either (from a quick tap, 0.1 s after the home
+// screen came up, to a long look).
+std::vector<app::Plan> momentNeighbours(const app::Plan& plan, bool movingSaws) {
+  std::vector<app::Plan> out(2, plan);
+  out[0].startDelay = std::max(static_cast<float>(-app::PlanRunner::kHomeWait), plan.startDelay - kPlayMargin);
+  out[1].startDelay += kPlayMargin;
+  for (int frames = 1; frames < 6; ++frames) {
+    out.push_back(plan);
+    out.back().startDelay += static_cast<float>(frames * kFrame);
+  }
+  if (!movingSaws) {
+    out.push_back(plan);
+    out.back().startDelay = static_cast<float>(0.1 - app::PlanRunner::kHomeWait);
+    out.push_back(plan);
+    out.back().startDelay = plan.startDelay + 3.0f;
+  }
+  return out;
+}
+
+// A losing plan must lose whatever the phase of the physics steps.
+bool losesAlways(const std::string& assets, int index, const app::Plan& plan) {
+  if (play(assets, index, plan).outcome != app::Outcome::Lost) return false;
+  for (int frames = 1; frames < 6; ++frames) {
+    app::Plan shifted = plan;
+    shifted.startDelay += static_cast<float>(frames * kFrame);
+    if (play(assets, index, shifted).outcome != app::Outcome::Lost) return false;
+  }
+  return true;
 }
 
 int countLevels(const std::string& assets) {
@@ -120,6 +195,59 @@ int countLevels(const std::string& assets) {
   return ResourcesManager::CountMaps(folder);
 }
 
+std::string describe(const app::Plan& p) {
+  char b[160];
+  std::snprintf(b, sizeof b, "pin %.3f wait %.2f delay %.2f%s", p.pinTarget, p.waitBeforeCut, p.startDelay,
+                p.via < 0 ? "" : (p.via < 0.5f ? " via start" : " via end"));
+  return b;
+}
+
+// Who plays what before its first attempt in the run in a row: a loss, or Back after moving the
+// pin 0, 2, 5 or 6 m, spread over the levels; the others are played straight away.
+app::Rehearsal rehearsalInARow(int level) {
+  app::Rehearsal r;
+  if (level % 3 == 2) r.kind = app::Rehearsal::Kind::Loss;
+  if (level % 3 == 0) {
+    r.kind = app::Rehearsal::Kind::Back;
+    constexpr float metres[] = {0.0f, 2.0f, 5.0f, 6.0f};
+    r.backMetres = metres[(level / 3) % 4];
+  }
+  return r;
+}
+
+bool playInARow(const std::string& assets, const nlohmann::json& plans, int levels) {
+  engine::MemoryPrefsStore prefs;  // a fresh store: level 1 first
+  auto runtime = startRuntime(assets, prefs);
+  if (!runtime) return false;
+  app::AutoplayDriver driver(*runtime, plans, rehearsalInARow);
+  driver.setPrinting(false);
+  // Until the home screen of the level after the last (Next pressed once the win was recorded).
+  const auto pastLast = [&] {
+    return PGBehaviour::dataManager() && PGBehaviour::dataManager()->GetLevel() > levels && PGBehaviour::game() &&
+           PGBehaviour::game()->state() == Game::States::Home;
+  };
+  for (long frame = 0; frame < 60L * 60 * levels && !pastLast(); ++frame) {
+    driver.tick();
+    runtime->frame(kFrame);
+  }
+  bool ok = true;
+  for (const app::Attempt& a : driver.attempts()) {
+    const bool rehearsalOk = a.rehearsal == app::Rehearsal::Kind::None ||
+                             (a.rehearsal == app::Rehearsal::Kind::Loss && a.outcome == app::Outcome::Lost) ||
+                             // Dragging the pin may end the level before Back (a saw cuts the rope).
+                             (a.rehearsal == app::Rehearsal::Kind::Back &&
+                              (a.outcome == app::Outcome::Abandoned || a.outcome == app::Outcome::Lost));
+    const bool good = a.rehearsal == app::Rehearsal::Kind::None ? a.first && a.outcome == app::Outcome::Won : rehearsalOk;
+    ok = ok && good;
+    std::printf("  in a row: level %-3d Map%-3d %-4s %-9s%s\n", a.level, a.map, app::rehearsalName(a.rehearsal),
+                app::outcomeName(a.outcome), good ? "" : "  FAIL");
+  }
+  const int row = driver.firstAttemptWinsInARow();
+  ok = ok && row >= levels;
+  std::printf("in a row from a fresh store: %d of %d levels won at the first attempt%s\n", row, levels,
+              ok ? "" : "  FAIL");
+  return ok;
+}
 
 int verifyPlans(levelcheck::WorkerPool& pool, const std::string& assets, int levels, std::optional<int> only) {
   const std::string path = assets + "/Maps/Plans.json";
@@ -139,30 +267,40 @@ int verifyPlans(levelcheck::WorkerPool& pool, const std::string& assets, int lev
       ok = false;
       continue;
     }
-    app::Plan plan{(*it)["pin"].get<float>(), it->value("wait", 0.0f), it->value("via", -1.0f)};
-    plan.startDelay = it->value("delay", 0.0f);
-    std::vector<app::Plan> tries = neighbours(plan, trackLengthOf(assets, index));
+    const app::Plan plan = app::planFrom(*it);
+    const LevelShape shape = shapeOf(assets, index);
+    std::vector<app::Plan> tries = neighbours(plan, shape.trackLength);
+    for (const app::Plan& p : momentNeighbours(plan, shape.movingSaws)) tries.push_back(p);
     tries.insert(tries.begin(), plan);
-    int wins = 0;
+    int wins = 0, ended = 0;
     std::string lost;
-    for (const Trial& t : playAll(pool, assets, index, tries)) {
-      const app::Plan& p = t.plan;
+    app::RopeStretch stretch;
+    const std::vector<Trial> played = playAll(pool, assets, index, tries);
+    for (size_t k = 0; k < tries.size(); ++k) {
+      const Trial& t = played[k];
+      if (k == 0) stretch = t.stretch;
+      ended += t.ended() ? 1 : 0;
       if (t.outcome == app::Outcome::Won) {
         ++wins;
       } else if (lost.empty()) {
-        lost = std::string(app::outcomeName(t.outcome)) + " at pin " + std::to_string(p.pinTarget) + " wait " +
-               std::to_string(p.waitBeforeCut);
+        lost = std::string(app::outcomeName(t.outcome)) + " at " + describe(tries[k]);
       }
     }
-    const bool levelOk = wins == static_cast<int>(tries.size());
+    // Without a losing plan, a loss is played as a death.
+    const bool loses = !it->contains("lose") || losesAlways(assets, index, app::planFrom((*it)["lose"]));
+    const bool levelOk = wins == static_cast<int>(tries.size()) && loses && shape.covered.empty();
     ok = ok && levelOk;
-    std::printf("Map%-3d %s  %d/%zu of the plan and its neighbours win%s%s\n", index, levelOk ? "ok  " : "FAIL", wins,
-                tries.size(), lost.empty() ? "" : "; ", lost.c_str());
+    std::printf("Map%-3d %s  %d/%zu win  ends %3.0f%%  losing plan %s  stretch hanging %s, playing %s, element %s%s%s%s%s\n",
+                index, levelOk ? "ok  " : "FAIL", wins, tries.size(), 100.0 * ended / static_cast<double>(tries.size()),
+                !it->contains("lose") ? "none" : loses ? "loses" : "DOES NOT LOSE", percent(stretch.hanging).c_str(), percent(stretch.pieces).c_str(),
+                percent(stretch.element).c_str(), lost.empty() ? "" : "; ", lost.c_str(),
+                shape.covered.empty() ? "" : "; home screen: ", coveredText(shape.covered).c_str());
     std::fflush(stdout);
   }
+  if (!only) ok = playInARow(assets, plans, levels) && ok;
   const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("verified %s in %.1fs: %s\n", only ? "1 level" : (std::to_string(levels) + " levels").c_str(), total,
-              ok ? "every level can be won" : "SOME LEVELS FAIL");
+              ok ? "every level can be won, also in a row" : "SOME LEVELS FAIL");
   return ok ? 0 : 1;
 }
 
@@ -188,7 +326,7 @@ int main(int argc, char** argv) {
     else if (a == "--jobs") jobs = std::atoi(next().c_str());
     else {
       std::fprintf(stderr, "levelcheck: unknown option '%s'\nusage: levelcheck [--assets DIR] [--report FILE] "
-                           "[--write-plans FILE] [--level N] [--quiet] [--jobs N]\n", a.c_str());
+                           "[--write-plans FILE] [--level N] [--quiet] [--verbose] [--verify] [--jobs N]\n", a.c_str());
       return 2;
     }
   }
@@ -199,6 +337,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "levelcheck: no level templates under %s/Maps\n", assets.c_str());
     return 1;
   }
+
   // Every template must be one the game plays: it names each one it would leave out.
   if (!app::checkLevelCatalogue(assets).empty()) {
     std::fprintf(stderr, "levelcheck: some level templates cannot be played (see above)\n");
@@ -223,8 +362,10 @@ int main(int argc, char** argv) {
     const auto& spans = shape.spans;
     // With switches, a plan may first hang the body against one at either end of the track.
     const std::vector<float> vias = shape.switches ? std::vector<float>{-1.0f, 0.0f, 1.0f} : std::vector<float>{-1.0f};
-    // With travelling saws, when to start matters too: a plan may wait on the home screen.
-    const std::vector<float> delays = shape.movingSaws ? std::vector<float>{0.0f, 0.7f, 1.4f} : std::vector<float>{0.0f};
+    // With travelling saws, when to start matters too: a plan may wait on the home screen, for
+    // up to one period of the saws.
+    std::vector<float> delays{0.0f};
+    for (int k = 1; shape.movingSaws && k < 6; ++k) delays.push_back(shape.sawPeriod * static_cast<float>(k) / 6.0f);
     struct Row {
       float via, delay;
     };
@@ -258,17 +399,17 @@ int main(int argc, char** argv) {
     }
     if (verbose) {
       for (const Trial& t : trials) {
-        std::printf("  via %.2f delay %.1f pin %.3f wait %.1f: %s\n", t.plan.via, t.plan.startDelay, t.plan.pinTarget,
-                    t.plan.waitBeforeCut, app::outcomeName(t.outcome));
+        std::printf("  via %.2f delay %.1f pin %.3f wait %.1f: %s, %.2f s after the cut\n", t.plan.via,
+                    t.plan.startDelay, t.plan.pinTarget, t.plan.waitBeforeCut, app::outcomeName(t.outcome), t.cutToEnd);
       }
     }
-    const Trial* best = nullptr;
-    float band = 0.0f;
-    int wins = 0;
 
     // The chosen plan sits in the middle of the widest run of winning positions at one wait.
     const size_t per = positions.size();
+    const size_t nw = waits.size();
     const float spacing = per > 1 ? positions[1] - positions[0] : 0.0f;
+    const Trial* best = nullptr;
+    float band = 0.0f;
     for (size_t row = 0; per > 0 && row * per < trials.size(); ++row) {
       for (size_t k = 0; k < per;) {
         if (trials[row * per + k].outcome != app::Outcome::Won) {
@@ -285,44 +426,49 @@ int main(int argc, char** argv) {
         k = j + 1;
       }
     }
-    for (const Trial& t : trials) wins += t.outcome == app::Outcome::Won ? 1 : 0;
-    const float trackLength = trackLengthOf(assets, index);
+    int wins = 0, cuts = 0, ended = 0;
+    for (const Trial& t : trials) {
+      wins += t.outcome == app::Outcome::Won ? 1 : 0;
+      cuts += t.cut() ? 1 : 0;
+      ended += t.cut() && t.ended() ? 1 : 0;
+    }
+    auto at = [&](size_t v, size_t w, size_t k) -> const Trial& { return trials[(v * nw + w) * per + k]; };
     // Fairness: prefer a winning plan whose grid neighbours win too, and keep the first whose
-    // close neighbours (kPinMargin, kWaitMargin) all win when played.
+    // close neighbours (pin, cut and Play moment) all win when played.
     bool fair = false;
     if (best) {
-      const size_t nw = waits.size();
-      auto wonAt = [&](size_t v, size_t w, size_t k) {
-        return trials[(v * nw + w) * per + k].outcome == app::Outcome::Won;
-      };
       std::vector<std::pair<int, const Trial*>> candidates;
       for (size_t v = 0; v < rows.size(); ++v) {
         for (size_t w = 0; w < nw; ++w) {
           for (size_t k = 0; k < per; ++k) {
-            if (!wonAt(v, w, k)) continue;
+            if (at(v, w, k).outcome != app::Outcome::Won) continue;
             int score = 0;
-            if (k > 0 && wonAt(v, w, k - 1)) ++score;
-            if (k + 1 < per && wonAt(v, w, k + 1)) ++score;
-            if (w > 0 && wonAt(v, w - 1, k)) ++score;
-            if (w + 1 < nw && wonAt(v, w + 1, k)) ++score;
-            candidates.emplace_back(score, &trials[(v * nw + w) * per + k]);
+            if (k > 0 && at(v, w, k - 1).outcome == app::Outcome::Won) ++score;
+            if (k + 1 < per && at(v, w, k + 1).outcome == app::Outcome::Won) ++score;
+            if (w > 0 && at(v, w - 1, k).outcome == app::Outcome::Won) ++score;
+            if (w + 1 < nw && at(v, w + 1, k).outcome == app::Outcome::Won) ++score;
+            candidates.emplace_back(score, &at(v, w, k));
           }
         }
       }
       std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-      // The first of the ten best candidates whose close neighbours all win; the candidates are
-      // played a few at a time, enough to keep every worker busy.
-      const size_t tried = std::min<size_t>(candidates.size(), 10);
+      // The candidates are played a few at a time, enough to keep every worker busy.
+      auto nearOf = [&](const app::Plan& plan) {
+        std::vector<app::Plan> near = neighbours(plan, shape.trackLength);
+        for (const app::Plan& p : momentNeighbours(plan, shape.movingSaws)) near.push_back(p);
+        return near;
+      };
+      const size_t tried = std::min<size_t>(candidates.size(), 24);
       const size_t batch = std::max<size_t>(1, (static_cast<size_t>(pool.workers()) + 3) / 4);
       for (size_t from = 0; from < tried && !fair; from += batch) {
         const size_t to = std::min(tried, from + batch);
         std::vector<app::Plan> tries;
         for (size_t c = from; c < to; ++c) {
-          for (const app::Plan& n : neighbours(candidates[c].second->plan, trackLength)) tries.push_back(n);
+          for (const app::Plan& n : nearOf(candidates[c].second->plan)) tries.push_back(n);
         }
         const std::vector<Trial> played = playAll(pool, assets, index, tries);
         for (size_t c = from, at = 0; c < to && !fair; ++c) {
-          const size_t count = neighbours(candidates[c].second->plan, trackLength).size();
+          const size_t count = nearOf(candidates[c].second->plan).size();
           bool all = true;
           for (size_t k = 0; k < count; ++k) all = all && played[at + k].outcome == app::Outcome::Won;
           at += count;
@@ -333,37 +479,70 @@ int main(int argc, char** argv) {
         }
       }
     }
+    // The losing plan: of those whose neighbours along the track lose too, one that loses soonest
+    // after its cut and whatever the phase of the physics steps; none where no such plan exists
+    // (a loss is then played as a death).
+    std::vector<std::pair<int, const Trial*>> losing;
+    for (size_t v = 0; v < rows.size(); ++v) {
+      for (size_t w = 0; w < nw; ++w) {
+        for (size_t k = 0; k < per; ++k) {
+          const Trial& t = at(v, w, k);
+          if (t.outcome != app::Outcome::Lost || !t.cut()) continue;
+          const int score = (k > 0 && at(v, w, k - 1).outcome == app::Outcome::Lost ? 1 : 0) +
+                            (k + 1 < per && at(v, w, k + 1).outcome == app::Outcome::Lost ? 1 : 0);
+          losing.emplace_back(score, &t);
+        }
+      }
+    }
+    std::stable_sort(losing.begin(), losing.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first > b.first : a.second->cutToEnd < b.second->cutToEnd;
+    });
+    const Trial* lose = nullptr;
+    for (size_t c = 0; c < losing.size() && c < 5 && !lose; ++c) {
+      if (losesAlways(assets, index, losing[c].second->plan)) lose = losing[c].second;
+    }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - l0).count();
     const double share = trials.empty() ? 0.0 : static_cast<double>(wins) / static_cast<double>(trials.size());
+    const double endsShare = cuts == 0 ? 0.0 : static_cast<double>(ended) / static_cast<double>(cuts);
     const bool naiveWins = naive && naive->outcome == app::Outcome::Won;
-    if (!best || !fair) allSolvable = false;
+    if (!best || !fair || !shape.covered.empty()) allSolvable = false;
     if (!quiet || !best) {
       if (best) {
-        std::printf("Map%-3d solvable%s plan: %spin %.3f wait %.1fs  wins %d/%zu (%.0f%%)  band %.2fu  naive %s  (%.1fs)\n",
-                    index, fair ? "   " : " (NO MARGIN)", best->plan.via < 0 ? "" : (best->plan.via < 0.5f ? "switch at start, " : "switch at end, "),
-                    best->plan.pinTarget, best->plan.waitBeforeCut, wins, trials.size(), share * 100.0,
-                    band * trackLength, naiveWins ? "wins" : "fails", secs);
+        std::printf("Map%-3d solvable%s plan: %s  wins %d/%zu (%.0f%%)  ends %.0f%% of %d cuts  band %.2fu  stretch "
+                    "hanging %s, playing %s, element %s  losing plan %s  naive %s%s%s  (%.1fs)\n",
+                    index, fair ? "   " : " (NO MARGIN)", describe(best->plan).c_str(), wins, trials.size(),
+                    share * 100.0, endsShare * 100.0, cuts, band * shape.trackLength,
+                    percent(best->stretch.hanging).c_str(), percent(best->stretch.pieces).c_str(),
+                    percent(best->stretch.element).c_str(), lose ? describe(lose->plan).c_str() : "none (a death)",
+                    naiveWins ? "wins" : "fails", shape.covered.empty() ? "" : "  home screen: ",
+                    coveredText(shape.covered).c_str(), secs);
       } else {
         std::printf("Map%-3d UNSOLVABLE  %zu plans tried, %zu cutting spans  naive %s  (%.1fs)\n", index,
                     trials.size(), spans.size(), naive ? app::outcomeName(naive->outcome) : "n/a", secs);
       }
       std::fflush(stdout);
     }
+    nlohmann::json covered = nlohmann::json::array();
+    for (const auto& c : shape.covered) covered.push_back({{"button", c.button}, {"covers", c.what}});
     nlohmann::json entry = {{"level", index}, {"solvable", best != nullptr}, {"tried", trials.size()},
-                            {"wins", wins}, {"winShare", share}, {"naiveWins", naiveWins}, {"bandUnits", band * trackLength}, {"fair", fair},
-                            {"seconds", secs}};
+                            {"wins", wins}, {"winShare", share}, {"cuts", cuts}, {"endsWithin10sShare", endsShare},
+                            {"naiveWins", naiveWins}, {"bandUnits", band * shape.trackLength}, {"fair", fair},
+                            {"homeScreenCovers", covered}, {"seconds", secs}};
     if (best) {
-      entry["plan"] = {{"pin", best->plan.pinTarget}, {"wait", best->plan.waitBeforeCut}, {"via", best->plan.via},
-                       {"delay", best->plan.startDelay}};
+      entry["plan"] = app::toJson(best->plan);
+      entry["stretch"] = {{"hanging", best->stretch.hanging}, {"playing", best->stretch.pieces},
+                          {"element", best->stretch.element}};
       plans[std::to_string(index)] = entry["plan"];
+      if (lose) plans[std::to_string(index)]["lose"] = app::toJson(lose->plan);
     }
+    if (lose) entry["lose"] = app::toJson(lose->plan);
     report.push_back(entry);
     lanes.finish(index, report, plans, allSolvable);
   }
   lanes.collect(report, plans, allSolvable);
   const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   std::printf("checked %d level(s) in %.1fs: %s\n", only ? 1 : levels, total,
-              allSolvable ? "all solvable" : "SOME LEVELS CANNOT BE WON");
+              allSolvable ? "all solvable" : "SOME LEVELS CANNOT BE WON, OR LACK A MARGIN OR A CLEAR HOME SCREEN");
   if (!reportPath.empty()) std::ofstream(reportPath) << report.dump(1) << "\n";
   if (!plansPath.empty()) std::ofstream(plansPath) << plans.dump(1) << "\n";
   return allSolvable ? 0 : 1;

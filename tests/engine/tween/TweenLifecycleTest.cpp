@@ -53,7 +53,7 @@ TEST_F(TweenLifecycleTest, KillWithCompleteWritesTheFinalValueOfTheLastPlayAndCa
   EXPECT_EQ(tweens.count(), 0u);
 }
 
-TEST_F(TweenLifecycleTest, ATweenStartedByACompletionFirstMovesOnTheNextStep) {
+TEST_F(TweenLifecycleTest, ATweenStartedByACompletionAtTheVeryEndOfAStepFirstMovesOnTheNextStep) {
   glm::vec3 atStart{-1.0f};
   tweens.localMove(tr, {1, 0, 0}, 0.25f).onComplete([&] {
     tweens.localMove(tr, {2, 0, 0}, 0.25f).setEase(Ease::Linear);
@@ -64,6 +64,47 @@ TEST_F(TweenLifecycleTest, ATweenStartedByACompletionFirstMovesOnTheNextStep) {
   EXPECT_EQ(tr.localPosition(), glm::vec3(1, 0, 0));
   world.runFrame(kFrame);
   EXPECT_NEAR(tr.localPosition().x, 1.0625f, 1e-6f);  // one frame of sixteen
+}
+
+// A chain of legs, as a saw travels: each leg starts from the previous one's completion at the
+// moment it ended, not at the next frame, so the chain keeps time whatever the frame length.
+TEST_F(TweenLifecycleTest, ATweenStartedByACompletionRunsForTheTimeLeftInTheStep) {
+  struct Case {
+    double frame;
+    double at;
+  };
+  for (const Case c : {Case{1.0 / 60.0, 0.5}, Case{1.0 / 64.0, 2.7}, Case{1.0 / 30.0, 9.9}, Case{0.1, 6.05}}) {
+    SCOPED_TRACE("frame " + std::to_string(c.frame) + " at " + std::to_string(c.at));
+    World w;
+    TweenSystem& ts = w.addSystem<TweenSystem>(1u);
+    GameObject& saw = w.createObject("saw");
+    // Legs of 0.3 s between x = 0 and x = 1, back and forth.
+    std::function<void(float)> leg = [&](float to) {
+      ts.localMove(saw.transform(), {to, 0, 0}, 0.3f).setEase(Ease::Linear).onComplete([&, to] { leg(1.0f - to); });
+    };
+    leg(1.0f);
+    const int frames = static_cast<int>(std::lround(c.at / c.frame));
+    for (int i = 0; i < frames; ++i) w.runFrame(c.frame);
+    const double t = frames * c.frame;
+    const double phase = std::fmod(t, 0.6);
+    const double expected = phase <= 0.3 ? phase / 0.3 : 2.0 - phase / 0.3;
+    EXPECT_NEAR(saw.transform().localPosition().x, expected, 1e-3);
+  }
+}
+
+TEST_F(TweenLifecycleTest, AChainOfTweensThatTakeNoTimeIsCutWithinAStep) {
+  int links = 0;
+  std::function<void()> next = [&] {
+    ++links;
+    tweens.localMove(tr, {static_cast<float>(links), 0, 0}, 0.0f).onComplete([&] { next(); });
+  };
+  tweens.localMove(tr, {0, 0, 0}, 0.01f).onComplete([&] { next(); });
+  world.runFrame(kFrame);
+  // kChainLimit completions started a link with time left over; the last link started waits.
+  EXPECT_EQ(links, TweenSystem::kChainLimit + 1);
+  world.runFrame(kFrame);
+  EXPECT_GT(links, TweenSystem::kChainLimit + 1) << "the rest of the chain goes on at the next step";
+  tweens.kill(box);
 }
 
 TEST_F(TweenLifecycleTest, KillByIdEndsOnlyThatTweenAndStaleIdsNeverReachANewTween) {
