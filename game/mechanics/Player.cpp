@@ -80,6 +80,9 @@ void Player::Die() {
 
 void Player::ResetPlayer() {
   isDead = false;
+  // A body or rope that went non-finite since the last reset is rebuilt from the template first
+  // (with one line): the reset below works from where the bones are.
+  _restPose.Repair("Player", {currentRope.get()});
   Map* map = game() ? game()->map() : nullptr;
   if (!map) return;  // a broken template gave no map: nothing to hang from
   pin = map->pin;
