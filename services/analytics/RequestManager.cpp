@@ -137,30 +137,30 @@ bool refusedRoot(const RequestManager::Roots& roots, const std::string& uri) {
 }
 }  // namespace
 
-void RequestManager::SendGet(const std::string& uri, OnComplete action) {
+void RequestManager::Start(engine::HttpRequest request, OnComplete action) {
   engine::HttpClient* http = world().service<engine::HttpClient>();
-  engine::HttpRequest r;
-  r.url = refusedRoot(_roots, uri) ? std::string() : uri;
+  if (refusedRoot(_roots, request.url)) request.url.clear();
   if (!http && !_warnedNoClient) {
     _warnedNoClient = true;
     engine::Log::warning("[Ludora - Request] no HTTP client in this run; every request fails");
   }
-  Track(http ? http->start(std::move(r)) : nullptr, std::move(action));
+  Track(http ? http->start(std::move(request)) : nullptr, std::move(action));
+}
+
+void RequestManager::SendGet(const std::string& uri, OnComplete action) {
+  engine::HttpRequest r;
+  r.url = uri;
+  Start(std::move(r), std::move(action));
   DebugLog("[GET] " + uri);
 }
 
 void RequestManager::SendPost(const std::string& uri, const std::string& data, OnComplete action) {
-  engine::HttpClient* http = world().service<engine::HttpClient>();
   engine::HttpRequest r;
   r.method = engine::HttpMethod::Post;
-  r.url = refusedRoot(_roots, uri) ? std::string() : uri;
+  r.url = uri;
   r.body = data;
   r.contentType = kJson;
-  if (!http && !_warnedNoClient) {
-    _warnedNoClient = true;
-    engine::Log::warning("[Ludora - Request] no HTTP client in this run; every request fails");
-  }
-  Track(http ? http->start(std::move(r)) : nullptr, std::move(action));
+  Start(std::move(r), std::move(action));
   DebugLog("[POST] " + uri + " = " + data);
 }
 
