@@ -38,13 +38,6 @@ struct LaunchRecorder {
 
 struct GdprTest : GameAdsFixture {
   bool onPage(const engine::Ref<engine::GameObject>& step) { return gdpr().IsShown() && step->activeInHierarchy(); }
-  void tapToggle(engine::Toggle& t) {
-    const glm::vec2 at = t.gameObject().getComponent<engine::RectTransform>()->screenRect().center();
-    runtime->input().push({engine::PointerEventType::Down, 0, at});
-    frames(1);
-    runtime->input().push({engine::PointerEventType::Up, 0, at});
-    frames(1);
-  }
 };
 
 TEST_F(GdprTest, AtFirstLaunchWhereItAppliesTheScreenComesBeforeAnyAd) {
@@ -76,8 +69,8 @@ TEST_F(GdprTest, TheSwitchesOfPageThreeAreStoredAndPassedToTheAdNetwork) {
   tap(*gdpr().bS3Back);
   EXPECT_TRUE(onPage(gdpr().step2)) << "back goes to page 2, not page 1";
   tap(*gdpr().bS2Next);
-  tapToggle(*gdpr().togAnalytics);
-  tapToggle(*gdpr().togAds);
+  tap(*gdpr().togAnalytics);
+  tap(*gdpr().togAds);
   EXPECT_FALSE(gdpr().togAds->isOn());
   tap(*gdpr().bS3Accept);
   EXPECT_FALSE(gdpr().IsShown());
