@@ -9,10 +9,10 @@
 #include "engine/platform/AppIdentity.h"
 #include "engine/sdk/attribution/AdvertisingId.h"
 #include "services/analytics/BackendRoot.h"
+#include "services/analytics/SdkCallLog.h"
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/BuildKind.h"
 #include "services/hub/PGConfig.h"
-#include "services/hub/PGDataFolder.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/PGManager.h"
 
@@ -78,11 +78,9 @@ void RequestManager::awake() {
 
 void RequestManager::start() {
   // The advertising identifier is asked for once per launch; the answer arrives on a later frame.
-  const PGDataFolder* folder = world().service<PGDataFolder>();
-  const std::string dir = folder ? folder->path : std::string();
+  const std::string dir = DataFolderOf(world());
   _adIdQuery = std::make_unique<engine::sdk::AdvertisingIdQuery>(
-      dir.empty() ? std::string() : dir + "/" + engine::sdk::kSdkSettingsFile,
-      dir.empty() ? std::string() : dir + "/advertising-id",
+      SdkSettingsPath(world()), dir.empty() ? std::string() : dir + "/advertising-id",
       [this](const std::string& id, bool, const std::string&) {
         if (id.empty()) return;
         if (PGManager* hub = pgManager(); hub && hub->dataManager()) hub->dataManager()->SetAdvertisingId(id);
