@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <type_traits>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -20,22 +19,6 @@
 #include "services/media/RateManager.h"
 #include "services/media/SoundManager.h"
 
-namespace {
-
-// The session record whether analytics hands it out by reference or by pointer.
-template <class S>
-auto* sessionOf(S&& s) {
-  if constexpr (std::is_pointer_v<std::decay_t<S>>) {
-    return s;
-  } else {
-    return &s;
-  }
-}
-
-// The store key of the ads consent answer; present once the player has answered.
-constexpr const char* GDPR_ADS_KEY = "GDPR_ADS";
-
-}  // namespace
 
 std::string AdsManager::DATA_PRIVACY_URL() { return pgConfig().DataPrivacyUrl; }
 
@@ -101,7 +84,7 @@ void AdsManager::OnSdkInitializedEvent(const engine::AdSdkConfiguration& configu
   GdprManager* gdpr = hub ? hub->gdprManager() : nullptr;
   // Where the consent dialog applies, a player who has never answered is asked before any ad
   // is requested; the ads start with the answer.
-  if (_hasDataPrivacy && gdpr && store && !store->HasKey(GDPR_ADS_KEY)) {
+  if (_hasDataPrivacy && gdpr && store && !store->HasGdprAnswer()) {
     gdpr->Show([this] {
       InitConsent();
       InitAds();
@@ -410,7 +393,7 @@ void AdsManager::OnBannerLoadFailed(const std::string& adUnitId, const engine::A
 }
 
 void AdsManager::OnBannerRevenuePaid(const std::string& adUnitId, const engine::AdInfo& adInfo) {
-  if (AnalyticsManager* a = analytics()) sessionOf(a->GetSession())->ads_banner.push_back(OnAdRevenuePaidEvent(adUnitId, adInfo));
+  if (AnalyticsManager* a = analytics()) a->GetSession().ads_banner.push_back(OnAdRevenuePaidEvent(adUnitId, adInfo));
 }
 
 // --- Interstitial ---
@@ -460,7 +443,7 @@ void AdsManager::OnInterstitialClicked(const std::string&, const engine::AdInfo&
 
 void AdsManager::OnInterstitialRevenuePaid(const std::string& adUnitId, const engine::AdInfo& adInfo) {
   if (AnalyticsManager* a = analytics()) {
-    sessionOf(a->GetSession())->ads_interstitial.push_back(OnAdRevenuePaidEvent(adUnitId, adInfo));
+    a->GetSession().ads_interstitial.push_back(OnAdRevenuePaidEvent(adUnitId, adInfo));
   }
 }
 
@@ -511,6 +494,6 @@ void AdsManager::OnRewardedClicked(const std::string&, const engine::AdInfo&) {
 
 void AdsManager::OnRewardedRevenuePaid(const std::string& adUnitId, const engine::AdInfo& adInfo) {
   if (AnalyticsManager* a = analytics()) {
-    sessionOf(a->GetSession())->ads_rewarded.push_back(OnAdRevenuePaidEvent(adUnitId, adInfo));
+    a->GetSession().ads_rewarded.push_back(OnAdRevenuePaidEvent(adUnitId, adInfo));
   }
 }

@@ -11,6 +11,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "services/analytics/FBManager.h"
+#include "services/analytics/MmpManager.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/PGManager.h"
 
@@ -147,8 +149,17 @@ void GdprManager::Confirm() {
   Finish();
 }
 
+void GdprManager::PassOnAnswers() {
+  PGManager* hub = pgManager();
+  const PGDataManager* s = store();
+  if (!hub || !s) return;
+  if (MmpManager* mmp = hub->mmpManager()) mmp->SetConsent(s->GetGdprAnalytics());
+  if (FBManager* fb = hub->fbManager()) fb->SetConsent(s->GetGdprAds());
+}
+
 void GdprManager::Finish() {
   HideAllSteps();
+  PassOnAnswers();
   std::function<void()> action = std::move(_action);
   _action = nullptr;
   if (action) action();

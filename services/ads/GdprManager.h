@@ -18,7 +18,8 @@ class Toggle;
 /// The privacy-consent screen: up to three pages asking whether the player accepts personalised
 /// advertising and analytics, the partners with a button to each one's privacy policy, and the
 /// two answers stored in the service store. Every opening ends through one of the accept paths,
-/// so both answers are stored and the caller's completion action runs exactly once.
+/// so both answers are stored, handed to the attribution and social SDKs, and the caller's
+/// completion action runs exactly once.
 /// A child of the hub (`PGManager::gdprManager()`).
 class GdprManager : public BaseManager {
  public:
@@ -72,6 +73,10 @@ class GdprManager : public BaseManager {
   void HideAllSteps();
   void InitPrivacies();
   void Finish();
+  /// Hands the stored answers to the SDKs that act on them: analytics to the attribution
+  /// manager, ads to the social SDK (the ad controller applies the ads answer to the ad SDK in
+  /// its completion action).
+  void PassOnAnswers();
 
   std::function<void()> _action;
   std::vector<Privacy> privacies;

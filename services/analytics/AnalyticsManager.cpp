@@ -13,6 +13,7 @@
 #include "services/analytics/TenjinManager.h"
 #include "services/hub/PGConfig.h"
 #include "services/hub/PGManager.h"
+#include "services/media/PushNotificationManager.h"
 
 int AnalyticsManager::RoundHalfEven(double v) {
   const double lower = std::floor(v);
@@ -182,10 +183,12 @@ void AnalyticsManager::SessionEnd() {
   s.fps = GetFps();
   s.fps_ads = GetFpsAds();
   s.fps_no_ads = GetFpsNoAds();
-  // No app-tracking prompt exists on this platform; the notification status is the
-  // notification manager's, "" while the game has none.
-  s.app_tracking_status = "";
-  s.push_notif_status = "";
+  // Each status is its manager's; a manager missing from the scene reports nothing ("").
+  PGManager* hub = pgManager();
+  const AdsManager* ads = hub ? hub->adsManager() : nullptr;
+  const PushNotificationManager* push = hub ? hub->pushNotificationManager() : nullptr;
+  s.app_tracking_status = ads ? ads->GetAppTrackingStatus() : std::string();
+  s.push_notif_status = push ? push->GetStatus() : std::string();
   if (!s.games.empty() && s.games.back()->playtime == 0) s.games.back()->playtime = GetPlaytime(_gamePlaytime);
   if (backend) {
     backend->SendPostDurable(GetUrlEmpty("session"), GetAppJson());

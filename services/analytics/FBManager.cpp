@@ -43,6 +43,10 @@ void FBManager::InitCallback() {
   }
 }
 
+void FBManager::SetConsent(bool adsConsent) {
+  if (_isEnable && _sdk && _sdk->isInitialized()) _sdk->setAdvertiserIdCollectionEnabled(adsConsent);
+}
+
 void FBManager::OnHideGame(bool isGameShown) {
   if (!_isEnable) return;
   world().time().timeScale = isGameShown ? 1.0f : 0.0f;

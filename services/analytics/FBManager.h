@@ -18,6 +18,9 @@ class FBManager : public BaseManager {
 
   void InitCallback();
   void OnHideGame(bool isGameShown);
+  /// Passes the player's ad consent on (whether the advertiser id may be collected); before the
+  /// SDK has started, its start reads the stored answer instead.
+  void SetConsent(bool adsConsent);
   bool isEnable() const { return _isEnable; }
   engine::sdk::SocialSdk* sdk() const { return _sdk.get(); }
 

@@ -7,7 +7,6 @@
 #include "services/analytics/SdkCallLog.h"
 #include "services/analytics/TenjinManager.h"
 #include "services/hub/PGConfig.h"
-#include "services/hub/PGDataFolder.h"
 
 MmpManager::MmpManager() = default;
 MmpManager::~MmpManager() = default;
@@ -23,7 +22,7 @@ void MmpManager::awake() {
 void MmpManager::OpenEventLog() {
   if (_eventLogOpen) return;
   _eventLogOpen = true;
-  if (const PGDataFolder* folder = world().service<PGDataFolder>()) _eventLog.setFolder(folder->path);
+  _eventLog.setFolder(DataFolderOf(world()));
   _sdkCalls = std::make_unique<SdkCallLog>(_eventLog, world());
 }
 

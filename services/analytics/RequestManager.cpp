@@ -9,10 +9,10 @@
 #include "engine/platform/AppIdentity.h"
 #include "engine/sdk/attribution/AdvertisingId.h"
 #include "services/analytics/BackendRoot.h"
+#include "services/analytics/SdkCallLog.h"
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/BuildKind.h"
 #include "services/hub/PGConfig.h"
-#include "services/hub/PGDataFolder.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/PGManager.h"
 
@@ -78,11 +78,9 @@ void RequestManager::awake() {
 
 void RequestManager::start() {
   // The advertising identifier is asked for once per launch; the answer arrives on a later frame.
-  const PGDataFolder* folder = world().service<PGDataFolder>();
-  const std::string dir = folder ? folder->path : std::string();
+  const std::string dir = DataFolderOf(world());
   _adIdQuery = std::make_unique<engine::sdk::AdvertisingIdQuery>(
-      dir.empty() ? std::string() : dir + "/" + engine::sdk::kSdkSettingsFile,
-      dir.empty() ? std::string() : dir + "/advertising-id",
+      SdkSettingsPath(world()), dir.empty() ? std::string() : dir + "/advertising-id",
       [this](const std::string& id, bool, const std::string&) {
         if (id.empty()) return;
         if (PGManager* hub = pgManager(); hub && hub->dataManager()) hub->dataManager()->SetAdvertisingId(id);
@@ -137,30 +135,30 @@ bool refusedRoot(const RequestManager::Roots& roots, const std::string& uri) {
 }
 }  // namespace
 
-void RequestManager::SendGet(const std::string& uri, OnComplete action) {
+void RequestManager::Start(engine::HttpRequest request, OnComplete action) {
   engine::HttpClient* http = world().service<engine::HttpClient>();
-  engine::HttpRequest r;
-  r.url = refusedRoot(_roots, uri) ? std::string() : uri;
+  if (refusedRoot(_roots, request.url)) request.url.clear();
   if (!http && !_warnedNoClient) {
     _warnedNoClient = true;
     engine::Log::warning("[Ludora - Request] no HTTP client in this run; every request fails");
   }
-  Track(http ? http->start(std::move(r)) : nullptr, std::move(action));
+  Track(http ? http->start(std::move(request)) : nullptr, std::move(action));
+}
+
+void RequestManager::SendGet(const std::string& uri, OnComplete action) {
+  engine::HttpRequest r;
+  r.url = uri;
+  Start(std::move(r), std::move(action));
   DebugLog("[GET] " + uri);
 }
 
 void RequestManager::SendPost(const std::string& uri, const std::string& data, OnComplete action) {
-  engine::HttpClient* http = world().service<engine::HttpClient>();
   engine::HttpRequest r;
   r.method = engine::HttpMethod::Post;
-  r.url = refusedRoot(_roots, uri) ? std::string() : uri;
+  r.url = uri;
   r.body = data;
   r.contentType = kJson;
-  if (!http && !_warnedNoClient) {
-    _warnedNoClient = true;
-    engine::Log::warning("[Ludora - Request] no HTTP client in this run; every request fails");
-  }
-  Track(http ? http->start(std::move(r)) : nullptr, std::move(action));
+  Start(std::move(r), std::move(action));
   DebugLog("[POST] " + uri + " = " + data);
 }
 

@@ -8,6 +8,7 @@
 #include "services/hub/BaseManager.h"
 
 namespace engine {
+struct HttpRequest;
 class HttpTransfer;
 namespace sdk {
 class AdvertisingIdQuery;
@@ -80,6 +81,8 @@ class RequestManager : public BaseManager {
   e_Platforms GetPlatform() const { return e_Platforms::Android; }
   std::string GetAdvertisingId() const;
   void DebugLog(const std::string& message) const;
+  /// Starts `request` on the world's client (a refused root fails it) and tracks its answer.
+  void Start(engine::HttpRequest request, OnComplete action);
   void Track(std::shared_ptr<const engine::HttpTransfer> transfer, OnComplete action);
 
   Roots _roots;

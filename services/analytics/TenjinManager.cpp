@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
+#include "engine/sdk/ads/AdSdk.h"
 #include "services/analytics/SdkCallLog.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/PGManager.h"
@@ -20,6 +21,32 @@ void TenjinManager::Init() {
   _tenjin->connect();
   _tenjin->getDeferredDeeplink([this](const std::map<std::string, std::string>& data) { DeferredDeeplinkCallback(data); });
   _tenjin->subscribeAppLovinImpressions();
+  SubscribeToAdRevenue();
+}
+
+void TenjinManager::SubscribeToAdRevenue() {
+  engine::AdSdk* ads = engine::AdSdk::of(world());
+  if (!ads) return;
+  for (const engine::AdFormat format : {engine::AdFormat::Banner, engine::AdFormat::Interstitial, engine::AdFormat::Rewarded}) {
+    ads->events(format).revenuePaid.addListener(this, &TenjinManager::OnAdRevenuePaid);
+  }
+}
+
+void TenjinManager::OnAdRevenuePaid(const std::string& adUnitId, const engine::AdInfo& adInfo) {
+  const engine::AdSdk* ads = engine::AdSdk::of(world());
+  OnImpressionRevenue(ImpressionJson(adUnitId, adInfo, ads ? ads->sdkConfiguration().countryCode : std::string()));
+}
+
+nlohmann::json TenjinManager::ImpressionJson(const std::string& adUnitId, const engine::AdInfo& adInfo,
+                                             const std::string& countryCode) {
+  return {{"ad_unit_id", adInfo.adUnitIdentifier.empty() ? adUnitId : adInfo.adUnitIdentifier},
+          {"format", adInfo.format},
+          {"network_name", adInfo.networkName},
+          {"network_placement", adInfo.networkPlacement},
+          {"placement", adInfo.placement},
+          {"creative_id", adInfo.creativeIdentifier},
+          {"revenue", adInfo.revenue},
+          {"country_code", countryCode}};
 }
 
 void TenjinManager::SendEvent(const std::string& eventName) {

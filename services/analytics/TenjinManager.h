@@ -6,6 +6,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/sdk/ads/AdTypes.h"
 #include "engine/sdk/attribution/AttributionSdk.h"
 #include "services/analytics/AnalyticsRecords.h"
 #include "services/analytics/MmpBaseManager.h"
@@ -25,6 +26,9 @@ class TenjinManager : public MmpBaseManager {
   void SetConsent(bool consent) override;
   /// One impression's revenue from the ad-mediation SDK, passed on once subscribed.
   void OnImpressionRevenue(const nlohmann::json& impression);
+  /// The impression record the attribution SDK receives for one paid ad of the mediation SDK.
+  static nlohmann::json ImpressionJson(const std::string& adUnitId, const engine::AdInfo& adInfo,
+                                       const std::string& countryCode);
 
   void DeferredDeeplinkCallback(const std::map<std::string, std::string>& data);
   /// Interstitials watched, in buckets 0 to 7 (low three bits).
@@ -41,5 +45,9 @@ class TenjinManager : public MmpBaseManager {
   void onApplicationPause(bool paused) override;
 
  private:
+  /// The paid impressions of every ad format of the world's mediation SDK reach OnImpressionRevenue.
+  void SubscribeToAdRevenue();
+  void OnAdRevenuePaid(const std::string& adUnitId, const engine::AdInfo& adInfo);
+
   std::unique_ptr<engine::sdk::AttributionSdk> _tenjin;
 };

@@ -42,6 +42,8 @@ class PGDataManager : public ADataManager {
   void SetGdprAds(bool consent) { SetBool(GDPR_ADS, consent); }
   bool GetGdprAnalytics() const { return GetBool(GDPR_ANALYTICS, true); }
   void SetGdprAnalytics(bool analytics) { SetBool(GDPR_ANALYTICS, analytics); }
+  /// The player has answered the consent screen (the ads answer is stored).
+  bool HasGdprAnswer() const { return HasKey(GDPR_ADS); }
 
   int GetInterstitialsNb() const { return GetInt(INTERSTITIALS_NB, 0); }
   /// One more interstitial displayed; sends "<n>_interstitials_watched" at 10, 15 and 20.

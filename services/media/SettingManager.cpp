@@ -7,11 +7,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "services/ads/AdsManager.h"
 #include "services/hub/ABTestingManager.h"
 #include "services/hub/PGConfig.h"
 #include "services/hub/PGDataManager.h"
 #include "services/hub/PGManager.h"
-#include "services/media/AdsBridge.h"
 #include "services/media/GameFeedback.h"
 #include "services/media/I18nManager.h"
 #include "services/media/SoundManager.h"
@@ -66,8 +66,10 @@ void SettingManager::start() {
   if (bDataPrivacy) {
     bDataPrivacy->onClick().addListener([this] {
       PGManager* h = pgManager();
-      if (!AdsBridge::OpenPrivacy(h ? h->adsManager() : nullptr)) {
-        engine::Log::warning("[Ludora][Settings] the privacy choices are not available in this build (no ad controller offers them)");
+      if (AdsManager* ads = h ? h->adsManager() : nullptr) {
+        ads->DisplayGDPR();
+      } else {
+        engine::Log::warning("[Ludora][Settings] the privacy choices are not available: no ad controller under the hub");
         SetStatus("Privacy settings are not available.");
       }
     });
@@ -124,8 +126,10 @@ void SettingManager::OnVersionTap() {
   if (now - _versionLastClick < DOUBLE_TAP_SECONDS) {
     ++_debuggerRequests;
     PGManager* hub = pgManager();
-    if (!AdsBridge::OpenDebugger(hub ? hub->adsManager() : nullptr)) {
-      engine::Log::warning("[Ludora][Settings] the ad debugger is not available in this build (no ad network offers it)");
+    if (AdsManager* ads = hub ? hub->adsManager() : nullptr) {
+      ads->ShowMediationDebugger();
+    } else {
+      engine::Log::warning("[Ludora][Settings] the ad debugger is not available: no ad controller under the hub");
       SetStatus("The ad debugger is not available.");
     }
   }

@@ -5,6 +5,7 @@
 #include "GameAdsFixture.h"
 #include "engine/ui/Image.h"
 #include "game/mechanics/Player.h"
+#include "services/analytics/MmpManager.h"
 
 namespace snipdrop::test {
 namespace {
@@ -90,6 +91,47 @@ TEST_F(AdsEndToEnd, TheBannerIsUpFromTheStartAndTheLoaderStandsStillUnderAnAd) {
   EXPECT_EQ(ads().iLoader->transform().localRotation(), frozen) << "still while the ad holds the time scale at 0";
   closeAd();
   EXPECT_FALSE(ads().iInterstitial->gameObject().activeInHierarchy());
+}
+
+TEST_F(AdsEndToEnd, EveryPaidImpressionAlsoReachesTheAttributionSdk) {
+  engine::AdSdkSettings s = certainAds();
+  s.interstitial.revenueMin = s.interstitial.revenueMax = 0.025;
+  s.rewarded.revenueMin = s.rewarded.revenueMax = 0.04;
+  start(s, [](PGManager& h) { h.adsManager()->delayInterstitialOverride = 0.0f; });
+  ads().ShowInterstitial([] {});  // arms
+  ads().ShowInterstitial([] {});
+  frames(1);
+  closeAd();
+  ads().ShowRewarded([](bool) {});
+  frames(1);
+  closeAd();
+  frames(2);
+
+  const SessionData& session = hub()->analyticsManager()->GetSession();
+  std::vector<const AdData*> paid;
+  for (const auto* list : {&session.ads_banner, &session.ads_interstitial, &session.ads_rewarded}) {
+    for (const AdData& d : *list) paid.push_back(&d);
+  }
+  std::vector<nlohmann::json> reported;
+  for (const auto& r : hub()->mmpManager()->eventLog().records()) {
+    if (r.event == "tenjin.adRevenue") reported.push_back(r.params);
+  }
+  ASSERT_EQ(session.ads_interstitial.size(), 1u);
+  ASSERT_EQ(session.ads_rewarded.size(), 1u);
+  ASSERT_EQ(reported.size(), paid.size()) << "one report per paid impression, banner included";
+  double paidTotal = 0.0, reportedTotal = 0.0;
+  for (const AdData* d : paid) paidTotal += d->revenue;
+  for (const nlohmann::json& r : reported) {
+    reportedTotal += r["impression"]["revenue"].get<double>();
+    EXPECT_TRUE(r["sent"].get<bool>()) << "the player has not opted out";
+    EXPECT_EQ(r["impression"]["country_code"], "FR");
+  }
+  EXPECT_NEAR(reportedTotal, paidTotal, 1e-6);
+  const auto rewarded = std::find_if(reported.begin(), reported.end(),
+                                     [](const nlohmann::json& r) { return r["impression"]["format"] == "rewarded"; });
+  ASSERT_NE(rewarded, reported.end());
+  EXPECT_EQ((*rewarded)["impression"]["ad_unit_id"], "snipdrop-rewarded");
+  EXPECT_NEAR((*rewarded)["impression"]["revenue"].get<double>(), 0.04, 1e-9);
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ struct GameAdsFixture : ::testing::Test {
   }
   void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
 
-  /// A finger taps the middle of a button, through the input and the event system.
-  void tap(engine::Button& b) {
+  /// A finger taps the middle of a button or a toggle, through the input and the event system.
+  void tap(engine::Component& b) {
     const glm::vec2 at = b.gameObject().getComponent<engine::RectTransform>()->screenRect().center();
     runtime->input().push({engine::PointerEventType::Down, 0, at});
     frames(1);

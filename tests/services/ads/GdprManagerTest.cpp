@@ -8,6 +8,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "services/analytics/AdjustManager.h"
+#include "services/analytics/FBManager.h"
+#include "services/analytics/MmpManager.h"
+#include "services/analytics/TenjinManager.h"
+#include "services/media/SettingManager.h"
 
 namespace snipdrop::test {
 namespace {
@@ -33,13 +38,6 @@ struct LaunchRecorder {
 
 struct GdprTest : GameAdsFixture {
   bool onPage(const engine::Ref<engine::GameObject>& step) { return gdpr().IsShown() && step->activeInHierarchy(); }
-  void tapToggle(engine::Toggle& t) {
-    const glm::vec2 at = t.gameObject().getComponent<engine::RectTransform>()->screenRect().center();
-    runtime->input().push({engine::PointerEventType::Down, 0, at});
-    frames(1);
-    runtime->input().push({engine::PointerEventType::Up, 0, at});
-    frames(1);
-  }
 };
 
 TEST_F(GdprTest, AtFirstLaunchWhereItAppliesTheScreenComesBeforeAnyAd) {
@@ -71,14 +69,22 @@ TEST_F(GdprTest, TheSwitchesOfPageThreeAreStoredAndPassedToTheAdNetwork) {
   tap(*gdpr().bS3Back);
   EXPECT_TRUE(onPage(gdpr().step2)) << "back goes to page 2, not page 1";
   tap(*gdpr().bS2Next);
-  tapToggle(*gdpr().togAnalytics);
-  tapToggle(*gdpr().togAds);
+  tap(*gdpr().togAnalytics);
+  tap(*gdpr().togAds);
   EXPECT_FALSE(gdpr().togAds->isOn());
   tap(*gdpr().bS3Accept);
   EXPECT_FALSE(gdpr().IsShown());
   EXPECT_EQ(0, prefs.getInt("GDPR_ANALYTICS1", 1));
   EXPECT_EQ(0, prefs.getInt("GDPR_ADS1", 1));
   EXPECT_FALSE(sdk().hasUserConsent()) << "the answer reaches the ad network";
+  // ... and the measurement and social SDKs, which had started with the default answers.
+  MmpManager& mmp = *hub()->mmpManager();
+  ASSERT_NE(mmp.tenjinManager->sdk(), nullptr);
+  ASSERT_NE(mmp.adjustManager->sdk(), nullptr);
+  ASSERT_NE(hub()->fbManager()->sdk(), nullptr);
+  EXPECT_TRUE(mmp.tenjinManager->sdk()->optedOut());
+  EXPECT_FALSE(mmp.adjustManager->sdk()->consent());
+  EXPECT_FALSE(hub()->fbManager()->sdk()->advertiserIdCollection());
 
   // From the settings: the screen opens again with the stored answers; accept stores both true.
   int done = 0;
@@ -93,6 +99,9 @@ TEST_F(GdprTest, TheSwitchesOfPageThreeAreStoredAndPassedToTheAdNetwork) {
   EXPECT_EQ(done, 1);
   EXPECT_EQ(1, prefs.getInt("GDPR_ADS1", 0));
   EXPECT_TRUE(sdk().hasUserConsent());
+  EXPECT_FALSE(mmp.tenjinManager->sdk()->optedOut());
+  EXPECT_TRUE(mmp.adjustManager->sdk()->consent());
+  EXPECT_TRUE(hub()->fbManager()->sdk()->advertiserIdCollection());
   frames(10);
   EXPECT_EQ(done, 1);
 }
@@ -156,6 +165,34 @@ TEST_F(GdprTest, TheBannerMakesWayForTheScreenAndComesBack) {
   tap(*gdpr().bS1Accept);
   EXPECT_FALSE(ads().IsBannerHidden());
   EXPECT_NE(sdk().bannerButton(), nullptr);
+}
+
+TEST_F(GdprTest, TheSettingsPanelOpensTheConsentScreenAndTheAdDebuggerByTaps) {
+  prefs.setInt("GDPR_ADS1", 1);  // answered on an earlier launch
+  start(consentApplies());
+  ASSERT_FALSE(gdpr().IsShown());
+  SettingManager& panel = *hub()->settingManager();
+  tap(*game()->menuHome->bSetting);
+  ASSERT_TRUE(panel.gameObject().activeInHierarchy());
+
+  tap(*panel.bDataPrivacy);
+  ASSERT_TRUE(onPage(gdpr().step1)) << "the privacy button opens the consent screen";
+  tap(*gdpr().bS1No);
+  EXPECT_TRUE(onPage(gdpr().step2)) << "the screen, not the panel under it, takes the taps";
+  tap(*gdpr().bS2Accept);
+  EXPECT_FALSE(gdpr().IsShown());
+  EXPECT_TRUE(panel.gameObject().activeInHierarchy()) << "back on the panel";
+
+  tap(*panel.bVersion);
+  EXPECT_FALSE(sdk().isDebuggerOpen()) << "one tap is not enough";
+  tap(*panel.bVersion);
+  ASSERT_TRUE(sdk().isDebuggerOpen()) << "a quick double tap on the version line opens the ad debugger";
+  EXPECT_EQ(sdk().debuggerRows().size(), 3u) << "the three ad units are listed";
+  ASSERT_NE(sdk().visibleCloseButton(), nullptr);
+  tap(*sdk().visibleCloseButton());
+  EXPECT_FALSE(sdk().isDebuggerOpen());
+  tap(*panel.bClose);
+  EXPECT_FALSE(panel.gameObject().activeInHierarchy());
 }
 
 }  // namespace

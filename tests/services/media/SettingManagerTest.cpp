@@ -130,7 +130,7 @@ TEST_F(SettingManagerTest, AQuickDoubleTapOnTheVersionLineAsksForTheDebugger) {
   EXPECT_EQ(settings->debuggerRequests(), 2);
   tap(0.35);
   EXPECT_EQ(settings->debuggerRequests(), 2) << "0.35 s is no double tap";
-  // This build's ad controller has no debugger: the panel says so rather than do nothing.
+  // No ad controller under this hub: the panel says so rather than do nothing.
   EXPECT_TRUE(log.contains("the ad debugger is not available"));
   EXPECT_EQ(statusText->text(), "The ad debugger is not available.");
   frames(300);
