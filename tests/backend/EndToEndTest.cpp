@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <sstream>
 #include <thread>
 
@@ -123,15 +122,10 @@ TEST_F(EndToEnd, FiveMinutesOfAutoplayReachTheBackendTheEventLogAndTheStore) {
   const pid_t g = spawn(game({"--autoplay", "--seconds", "300", "--input-script", folder.file("taps.json")}), folder.file("game.log"));
   ASSERT_EQ(waitExit(g), 0) << readAll(folder.file("game.log"));
   const std::string log = readAll(folder.file("game.log"));
-  // Nothing logs an error. The two physics lines are the rope's: in one replay of level 13 a
-  // body tied to the rope runs away to infinity and the rope then hands the physics non-finite
-  // impulses, which it refuses. They go when the rope coupling stays finite.
-  const std::set<std::string> ropeRunaway = {
-      "[error] PhysicsWorld::applyImpulseAtPoint: the impulse and the point must be finite",
-      "[error] PhysicsWorld::applyAngularImpulse: the impulse must be finite"};
+  // Nothing logs an error.
   std::istringstream lines(log);
   for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("[error]", 0) == 0 && !ropeRunaway.count(line)) ADD_FAILURE() << line;
+    if (line.rfind("[error]", 0) == 0) ADD_FAILURE() << line;
   }
 
   // The backend holds the one session, in the golden shape, and lists it on its page.
