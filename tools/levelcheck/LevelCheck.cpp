@@ -467,11 +467,11 @@ int main(int argc, char** argv) {
           for (const app::Plan& n : nearOf(candidates[c].second->plan)) tries.push_back(n);
         }
         const std::vector<Trial> played = playAll(pool, assets, index, tries);
-        for (size_t c = from, at = 0; c < to && !fair; ++c) {
+        for (size_t c = from, offset = 0; c < to && !fair; ++c) {
           const size_t count = nearOf(candidates[c].second->plan).size();
           bool all = true;
-          for (size_t k = 0; k < count; ++k) all = all && played[at + k].outcome == app::Outcome::Won;
-          at += count;
+          for (size_t k = 0; k < count; ++k) all = all && played[offset + k].outcome == app::Outcome::Won;
+          offset += count;
           if (all) {
             best = candidates[c].second;
             fair = true;
