@@ -93,4 +93,35 @@ void PhysicsSystem::syncJoint(Joint& j) {
   j.createFailed_ = j.joint_.isNull();
 }
 
+void PhysicsSystem::jointedBodies(const Rigidbody& body, std::vector<Rigidbody*>& out) const {
+  out.clear();
+  auto dynamicBody = [this](const Rigidbody* rb) {
+    return rb != nullptr && !rb->body_.isNull() && physics_.inverseMass(rb->body_) > 0.0f;
+  };
+  auto owner = [this](BodyId id) -> Rigidbody* {
+    for (Rigidbody* rb : rigidbodies_) {
+      if (rb->body_ == id) return rb;
+    }
+    return nullptr;
+  };
+  out.push_back(const_cast<Rigidbody*>(&body));
+  if (!dynamicBody(&body)) return;
+  for (size_t i = 0; i < out.size(); ++i) {
+    const BodyId at = out[i]->body_;
+    for (const Joint* j : joints_) {
+      if (!physics_.isValid(j->joint_)) continue;
+      BodyId other;
+      if (j->ownBody_ == at) {
+        other = j->connectedBody_;
+      } else if (j->connectedBody_ == at) {
+        other = j->ownBody_;
+      } else {
+        continue;
+      }
+      Rigidbody* rb = owner(other);
+      if (dynamicBody(rb) && std::find(out.begin(), out.end(), rb) == out.end()) out.push_back(rb);
+    }
+  }
+}
+
 }  // namespace engine

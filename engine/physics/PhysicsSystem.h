@@ -53,6 +53,10 @@ class PhysicsSystem final : public System {
   /// The collider a shape's user data names, if it is still alive.
   Collider* colliderOf(std::uint64_t shapeUserData) const;
 
+  /// Fills `out` with `body` and every dynamic body joined to it through joints, directly or
+  /// through others (`body` first; it alone when it is not dynamic).
+  void jointedBodies(const Rigidbody& body, std::vector<Rigidbody*>& out) const;
+
  private:
   friend class Rigidbody;
   friend class Collider;

@@ -91,11 +91,29 @@ void Rigidbody::wakeUp() {
 float Rigidbody::inverseMass() const {
   if (body_.isNull()) return 0.0f;
   const float own = system_->physics().inverseMass(body_);
-  return ropeLoadMass > 0.0f && own > 0.0f ? 1.0f / ropeLoadMass : own;
+  if (!(ropeLoadMass > 0.0f) || !(own > 0.0f)) return own;
+  system_->jointedBodies(*this, load_);
+  float total = 0.0f;
+  for (const Rigidbody* rb : load_) total += system_->physics().mass(rb->body_);
+  return total > 0.0f ? 1.0f / total : own;
 }
 
 void Rigidbody::applyImpulse(const glm::vec3& impulse, const glm::vec3& worldPoint) {
-  if (!body_.isNull()) system_->physics().applyImpulseAtPoint(body_, impulse, worldPoint);
+  if (body_.isNull()) return;
+  PhysicsWorld& w = system_->physics();
+  if (!(ropeLoadMass > 0.0f)) {
+    w.applyImpulseAtPoint(body_, impulse, worldPoint);
+    return;
+  }
+  // Shared out by mass: every body of the load gets the same change of velocity, the one the rope
+  // solved for with the load's mass; the turning part stays with this body.
+  system_->jointedBodies(*this, load_);
+  float total = 0.0f;
+  for (const Rigidbody* rb : load_) total += w.mass(rb->body_);
+  if (!(total > 0.0f)) return;
+  const glm::vec3 centre = w.centerOfMass(body_);
+  w.applyAngularImpulse(body_, glm::cross(worldPoint - centre, impulse));
+  for (const Rigidbody* rb : load_) w.applyImpulse(rb->body_, impulse * (w.mass(rb->body_) / total));
 }
 
 glm::quat Rigidbody::rotation() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat3x3.hpp>
@@ -46,7 +47,8 @@ enum RigidbodyConstraints : std::uint32_t {
 ///
 /// The public fields may be set before the object wakes (templates) or at any time; a change
 /// takes effect at the next physics step. It is also the rope's link to the body (RopeBodyLink:
-/// position() and velocity() are those of the centre of mass).
+/// position() and velocity() are those of the centre of mass; inverseMass() and applyImpulse()
+/// are those of the rope's load, see ropeLoadMass).
 class Rigidbody final : public Component, public RopeBodyLink {
  public:
   /// kg, > 0.
@@ -56,9 +58,11 @@ class Rigidbody final : public Component, public RopeBodyLink {
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool isKinematic = false;
-  /// Mass that a rope holding this body pulls against (0: the body's own mass). A bone of a
-  /// ragdoll carries the whole body hanging from it through its joints, so the rope must pull
-  /// for the whole body, not for the bone alone, or it keeps slipping.
+  /// Above 0: a rope holding this body pulls it together with every dynamic body joined to it
+  /// through joints, as one load. The rope then solves with the load's mass (the sum of the
+  /// bodies' masses, whatever the value here) and each body of the load gets its share of the
+  /// pull, so all of them change speed alike and the joints have nothing to catch up: a ragdoll
+  /// hangs still from a bone. 0: the rope pulls this body alone, with its own mass.
   float ropeLoadMass = 0.0f;
   /// RigidbodyConstraints flags.
   std::uint32_t constraints = kFreezeNone;
@@ -114,6 +118,8 @@ class Rigidbody final : public Component, public RopeBodyLink {
   glm::vec3 pendingAngularVelocity_{0.0f};
   /// Depth in the scene tree: dynamic parents write their poses back before their children.
   int depth_ = 0;
+  /// Scratch: the bodies a rope's pull is shared with.
+  mutable std::vector<Rigidbody*> load_;
 };
 
 }  // namespace engine

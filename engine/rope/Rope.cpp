@@ -68,6 +68,29 @@ glm::vec3 Rope::particlePosition(size_t index) const {
   return simulation_->particles()[index].position;
 }
 
+bool Rope::resetToRest() {
+  if (!simulation_) {
+    Log::error("rope '" + gameObject().name() + "': cannot lay it out at rest: the rope was not built");
+    return false;
+  }
+  // Where the solver's space is now, as the next step would take it: the layout below is in world
+  // space and must not be carried along afterwards.
+  RopeSolver* s = nearestSolver();
+  if (s != nullptr && simulation_->world() == &s->ropeWorld()) s->ropeWorld().setSpacePose(s->worldPose());
+  places_.clear();
+  scratch_.clear();
+  gameObject().getComponents(scratch_);
+  for (RopeAttachment* a : scratch_) a->restPlaces(*simulation_, places_);
+  glm::vec3 down(0.0f, -1.0f, 0.0f);
+  if (const RopeWorld* w = simulation_->world()) {
+    const float g = glm::length(w->settings().gravity);
+    if (g > 0.0f) down = w->settings().gravity / g;
+  }
+  simulation_->layOutAtRest(places_, down);
+  for (RopeAttachment* a : scratch_) a->rebindNextStep();
+  return true;
+}
+
 bool Rope::tear(int elementIndex) {
   if (!simulation_) {
     Log::error("rope '" + gameObject().name() + "': cannot tear element " + std::to_string(elementIndex) +
@@ -79,69 +102,6 @@ bool Rope::tear(int elementIndex) {
 
 void Rope::rebuildConstraints() {
   if (simulation_) simulation_->rebuildConstraints();
-}
-
-void Rope::resetToRest() {
-  if (!simulation_ || simulation_->particleCount() == 0) return;
-  RopeSimulation& sim = *simulation_;
-  const int count = static_cast<int>(sim.particleCount());
-  // The first and the last particle held by an attachment with a target, and where it is now.
-  int first = -1, last = -1;
-  glm::vec3 from(0.0f), to(0.0f);
-  scratch_.clear();
-  gameObject().getComponents(scratch_);
-  for (RopeAttachment* a : scratch_) {
-    const GameObject* target = a->target();
-    if (target == nullptr || a->particles().empty()) continue;
-    int index = a->particles().front();
-    if (index < 0) index += count;
-    if (index < 0 || index >= count) continue;
-    const glm::vec3 at = target->transform().position();
-    if (first < 0 || index < first) {
-      first = index;
-      from = at;
-    }
-    if (last < 0 || index > last) {
-      last = index;
-      to = at;
-    }
-    a->setTarget(a->target());  // binds again at the next step, from the layout below
-  }
-  if (first < 0) {
-    first = 0;
-    from = sim.particles()[0].position;
-  }
-  // Along the line between the two targets; with one, along the rope's own start-to-end.
-  glm::vec3 direction = transform().transformDirection(settings_.end - settings_.start);
-  float span = -1.0f;
-  if (last > first) {
-    direction = to - from;
-    span = glm::length(direction);
-  }
-  const float norm = glm::length(direction);
-  direction = norm > 1e-6f ? direction / norm : glm::vec3(0.0f, -1.0f, 0.0f);
-  const auto elements = sim.elements();
-  auto rest = [&](int e) { return e >= 0 && static_cast<size_t>(e) < elements.size() ? elements[static_cast<size_t>(e)].restLength : 0.0f; };
-  float between = 0.0f;
-  for (int e = first; e < last; ++e) between += rest(e);
-  const float shrink = span >= 0.0f && between > span && between > 0.0f ? span / between : 1.0f;
-  auto place = [&](int i, const glm::vec3& p) {
-    RopeParticle& particle = sim.particle(static_cast<size_t>(i));
-    particle.position = p;
-    particle.previous = p;
-    particle.velocity = glm::vec3(0.0f);
-  };
-  place(first, from);
-  glm::vec3 p = from;
-  for (int i = first + 1; i < count; ++i) {
-    p += direction * rest(i - 1) * (i <= last ? shrink : 1.0f);
-    place(i, p);
-  }
-  p = from;
-  for (int i = first - 1; i >= 0; --i) {
-    p -= direction * rest(i);
-    place(i, p);
-  }
 }
 
 std::vector<RopeAttachment*> Rope::attachments() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -54,15 +55,21 @@ class Rope : public Component {
   /// World space.
   glm::vec3 particlePosition(size_t index) const;
 
+  /// Lays the rope out at rest between where its attachments' targets are now: each attachment's
+  /// particles at its target (a dynamic one at its body's centre), the particles between two held
+  /// ones on the straight line from the first toward the next, never farther apart than their
+  /// rest length (so a rope shorter than the way stops short of the next target, and the next
+  /// attachment holds it there), the free ends hanging straight down; every velocity zero.
+  /// Attachments that kept their target keep where they hold on it. Every attachment binds again
+  /// at the next step where its particles now lie, so a rope whose attachments were just
+  /// retargeted starts calm on its new targets. Tears stay. For a reset of the scene (a new
+  /// attempt at a level). False, with an error line, when the rope was not built.
+  bool resetToRest();
+
   /// Tears one element; it takes effect at rebuildConstraints(). See RopeSimulation::tear.
   bool tear(int elementIndex);
   /// Recreates the constraints from the elements that are not torn (one explicit call).
   void rebuildConstraints();
-  /// Lays the rope out at rest between its attachments' targets where they are now: a straight
-  /// line from the first attached particle toward the last, each element at its rest length (or
-  /// shorter, slack, when the targets are closer than the rope is long), every velocity zero.
-  /// The ties bind again at the next step, from that layout. Tears are kept.
-  void resetToRest();
 
   /// The RopeAttachment components on this object, in their order.
   std::vector<RopeAttachment*> attachments() const;
@@ -89,6 +96,7 @@ class Rope : public Component {
   RopeSolver* solver_ = nullptr;  ///< valid while simulation_ is in its world
   bool warnedNoSolver_ = false;
   std::vector<RopeAttachment*> scratch_;  ///< attachments gathered each step, kept to avoid allocating
+  std::vector<std::pair<int, glm::vec3>> places_;  ///< resetToRest's scratch
 };
 
 }  // namespace engine

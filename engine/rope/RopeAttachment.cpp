@@ -60,6 +60,24 @@ void RopeAttachment::release() {
   rebind_ = true;
 }
 
+void RopeAttachment::restPlaces(const RopeSimulation& simulation, std::vector<std::pair<int, glm::vec3>>& out) {
+  GameObject* target = target_.get();
+  if (!isActiveAndEnabled() || target == nullptr) return;
+  const int count = static_cast<int>(simulation.particleCount());
+  // Still bound to this target: the particles keep where they hold on it.
+  const bool keeps = tie_ != nullptr && tieOwner_ == &simulation && tie_->bound() && !rebind_ && bound_.get() == target &&
+                     (tie_->kind() == RopeTieKind::Static || tie_->body() == body_);
+  RopePose pose{target->transform().position(), target->transform().rotation()};
+  RopeBodyLink* link = type_ == RopeAttachmentType::Dynamic ? findBody(world(), *target) : nullptr;
+  if (link != nullptr) pose = {link->position(), link->rotation()};
+  for (size_t slot = 0; slot < particles_.size(); ++slot) {
+    const int index = particles_[slot] < 0 ? count + particles_[slot] : particles_[slot];
+    if (index < 0 || index >= count) continue;
+    const bool offset = keeps && slot < tie_->localOffsets().size() && (link == nullptr || link == body_);
+    out.emplace_back(index, offset ? pose.transformPoint(tie_->localOffsets()[slot]) : pose.position);
+  }
+}
+
 void RopeAttachment::sync(RopeSimulation& simulation) {
   GameObject* target = target_.get();
   if (!isActiveAndEnabled() || target == nullptr) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -55,6 +58,11 @@ class RopeAttachment : public Component {
   void release();
   /// The rope is rebuilding its simulation: the tie goes with the old one.
   void forgetTie();
+  /// Where its particles lie for the rope to hang at rest from its target now, appended as
+  /// (particle, world point); nothing when it holds nothing.
+  void restPlaces(const RopeSimulation& simulation, std::vector<std::pair<int, glm::vec3>>& out);
+  /// Bind again at the next step, where the particles then are.
+  void rebindNextStep() { rebind_ = true; }
 
   Ref<GameObject> target_;
   RopeAttachmentType type_ = RopeAttachmentType::Static;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include <glm/geometric.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/rope/RopeWorld.h"
 
@@ -22,6 +24,7 @@ RopeSimulation::RopeSimulation(const RopeDesc& desc)
   for (RopeParticle& p : particles_) p.previous = p.position;
   constraints_.reserve(elements_.size());
   lambda_.resize(elements_.size(), 0.0f);
+  rows_.resize(elements_.size());
   inextensibleLink_.resize(elements_.size(), 0);
   holder_.resize(particles_.size(), -1);
   node_.resize(particles_.size(), -1);
@@ -65,6 +68,60 @@ void RopeSimulation::rebuildConstraints() {
     if (el.torn) continue;
     constraints_.push_back({static_cast<int>(e), el.first, el.second, el.restLength, el.compliance});
   }
+}
+
+void RopeSimulation::layOutAtRest(std::span<const std::pair<int, glm::vec3>> places, const glm::vec3& down) {
+  const int count = static_cast<int>(particles_.size());
+  // holder_ is step scratch; between steps it serves to mark the named particles (-1: not named).
+  std::fill(holder_.begin(), holder_.end(), -1);
+  for (size_t k = 0; k < places.size(); ++k) {
+    const int index = places[k].first;
+    if (index < 0 || index >= count) continue;
+    holder_[static_cast<size_t>(index)] = static_cast<int>(k);
+    particles_[static_cast<size_t>(index)].position = places[k].second;
+  }
+  auto rest = [this](int element) { return elements_[static_cast<size_t>(element)].restLength; };
+  int first = -1;
+  int last = -1;
+  for (int i = 0; i < count; ++i) {
+    if (holder_[static_cast<size_t>(i)] < 0) continue;
+    if (first < 0) first = i;
+    if (last >= 0 && i > last + 1) {
+      // From the one before along the way to this one, no farther apart than the rope allows.
+      const glm::vec3 from = particles_[static_cast<size_t>(last)].position;
+      const glm::vec3 way = particles_[static_cast<size_t>(i)].position - from;
+      const float distance = glm::length(way);
+      float length = 0.0f;
+      for (int e = last; e < i; ++e) length += rest(e);
+      const float scale = distance > length ? length / distance : 1.0f;
+      float along = 0.0f;
+      for (int k = last + 1; k <= i; ++k) {
+        along += rest(k - 1);
+        particles_[static_cast<size_t>(k)].position = from + way * (scale * along / length);
+      }
+    } else if (last >= 0) {
+      // Neighbours both named: the second stays where it was named unless farther than the element.
+      const glm::vec3 from = particles_[static_cast<size_t>(last)].position;
+      const glm::vec3 way = particles_[static_cast<size_t>(i)].position - from;
+      const float distance = glm::length(way);
+      if (distance > rest(last)) particles_[static_cast<size_t>(i)].position = from + way * (rest(last) / distance);
+    }
+    last = i;
+  }
+  if (first >= 0) {
+    for (int i = first - 1; i >= 0; --i) {
+      particles_[static_cast<size_t>(i)].position = particles_[static_cast<size_t>(i + 1)].position + down * rest(i);
+    }
+    for (int i = last + 1; i < count; ++i) {
+      particles_[static_cast<size_t>(i)].position = particles_[static_cast<size_t>(i - 1)].position + down * rest(i - 1);
+    }
+  }
+  std::fill(holder_.begin(), holder_.end(), -1);
+  for (RopeParticle& p : particles_) {
+    p.previous = p.position;
+    p.velocity = glm::vec3(0.0f);
+  }
+  std::fill(lambda_.begin(), lambda_.end(), 0.0f);
 }
 
 RopeTie* RopeSimulation::addTie(std::span<const int> particleIndices) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -50,6 +51,14 @@ class RopeSimulation {
   /// Distance constraints currently active.
   size_t constraintCount() const { return constraints_.size(); }
 
+  /// Puts the rope at rest: each particle named in `places` (index, world point; a later entry for
+  /// the same particle wins) where it is given; the particles between two named ones on the line
+  /// from the first toward the second at their rest spacing, or closer where the second is nearer
+  /// than the rope between them is long (a farther second particle is not reached: it stops where
+  /// the rope ends); those before the first and after the last hanging from them along `down`.
+  /// Every velocity is zero. With nothing named the particles stay and only stop. Tears stay.
+  void layOutAtRest(std::span<const std::pair<int, glm::vec3>> places, const glm::vec3& down);
+
   /// Adds a tie over these particles, after the existing ones (it lives as long as the rope).
   /// Null, with an error line, when the group is empty or names a particle that does not exist.
   /// Where groups overlap, the later tie holds the shared particles.
@@ -79,17 +88,43 @@ class RopeSimulation {
   explicit RopeSimulation(const RopeDesc& desc);
 
   void beginStep(RopeWorld& world, float dt);
-  void substep(RopeWorld& world, float h, float t);
+  void substep(RopeWorld& world, float h, float t, float dt);
   void endStep();
 
+  /// One row of the chain's linear system: constraint k against its neighbours k-1 and k+1.
+  struct ChainRow {
+    /// The direction corrections move the ends along, scaled so that a unit move along it changes
+    /// the length by one (from the second particle toward the first).
+    glm::vec3 push{0.0f};
+    float error = 0.0f;       ///< length minus rest length
+    float diagonal = 1.0f;
+    float lower = 0.0f;       ///< coupling with the row before (0: the chain breaks there)
+    float rhs = 0.0f;
+    float pivot = 1.0f;       ///< elimination scratch
+    float upperPrime = 0.0f;  ///< elimination scratch
+    float solution = 0.0f;
+    bool active = false;
+  };
+
+  void bindTies(RopeWorld& world, float dt);
+  static void followTarget(RopeTie& tie, float fastest, float dt);
   void buildTethers();
   void findCandidateColliders(RopeWorld& world, float dt);
   void placeAttached(RopeWorld& world, float t);
   void placeOnBody(RopeWorld& world, int proxy);
-  float nodeInverseMass(const RopeWorld& world, int node, const glm::vec3& point, const glm::vec3& normal) const;
+  /// How much a unit impulse along `a` at `point` moves the node along `b` (its inverse mass when
+  /// a = b).
+  float nodeCoupling(const RopeWorld& world, int node, const glm::vec3& point, const glm::vec3& a,
+                     const glm::vec3& b) const;
   void moveNode(RopeWorld& world, int node, const glm::vec3& point, const glm::vec3& impulse);
-  void projectDistance(RopeWorld& world, size_t constraint, float inverseH2);
+  /// False (and nothing moved) for a pass after the first when every constraint holds.
+  bool solveChain(RopeWorld& world, float inverseH2, bool firstPass);
+  bool stretchedBeyondTolerance() const;
+  void eliminate();
+  void backSubstitute();
   void projectTethers(RopeWorld& world);
+  void settleBodies(RopeWorld& world, float dt);
+  void limitPull(RopeWorld& world, float h, float dt);
   void collide(RopeWorld& world, float h);
 
   std::string name_;
@@ -99,8 +134,12 @@ class RopeSimulation {
   std::vector<std::unique_ptr<RopeTie>> ties_;
   RopeWorld* world_ = nullptr;
 
+  bool warnedBadPose_ = false;
+
   // Step scratch, sized at creation so that a step allocates nothing.
   std::vector<float> lambda_;
+  /// Per constraint, in the order of constraints_.
+  std::vector<ChainRow> rows_;
   /// Per element: 1 when it is an active constraint with no compliance; tethers run over those only.
   std::vector<char> inextensibleLink_;
   /// Per particle: the tie holding it (-1: none).

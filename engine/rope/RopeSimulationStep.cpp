@@ -1,13 +1,23 @@
 // The per-step work of one rope. Each substep: predict the free particles, place the held ones,
-// then a few Gauss-Seidel passes over the distance constraints and the tethers, one over the
-// colliders, then velocities from the motion (XPBD).
+// then a few passes over the distance constraints and the tethers, one over the colliders, then
+// velocities from the motion (XPBD).
 //
-// Gauss-Seidel alone lets a rope of light particles holding a heavy body (10 kg under 30
-// particles of 10 g) stretch without end: a pass moves the light particles, hardly the body.
-// Tethers (long-range attachments) fix that: every particle, and every point where the rope rides
-// on a body, may be no farther from the nearest fixed particle along the rope than the rope's rest
-// length between them. Against a fixed anchor the tether moves only the particle or the body, so
-// a body hangs at the rope's length in one projection, whatever its mass.
+// The distance constraints of a chain form a tridiagonal system: constraint k shares one particle
+// with k-1 and one with k+1. A pass solves that system exactly for the chain's linearised
+// constraints (one forward elimination and one back substitution), instead of projecting the
+// constraints one by one: a correction at one end reaches the other end in the same pass, and a
+// heavy body under light particles is held at the rope's length whatever the mass ratio. One pass
+// per substep keeps the rope within a fraction of a percent of its length with its pin moving at
+// 10 m/s. A rope pulls but does not push: slack constraints sit out, and a constraint the solve
+// would make push is taken out and the chain solved again.
+//
+// Tethers (long-range attachments) back that up: every particle, and every point where the rope
+// rides on a body, may be no farther from the nearest fixed particle along the rope than the
+// rope's rest length between them.
+//
+// Jumps are bounded: a static target that moves faster than maxAnchorSpeed is followed at that
+// speed, and a body is never pulled toward where the rope is held faster than that speed (a body
+// moved away by code is reeled in, not flung).
 
 #include <algorithm>
 #include <cfloat>
@@ -17,6 +27,7 @@
 #include <glm/geometric.hpp>
 #include <glm/vector_relational.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/rope/RopeBodyProxy.h"
 #include "engine/rope/RopeSimulation.h"
 #include "engine/rope/RopeWorld.h"
@@ -24,45 +35,60 @@
 namespace engine {
 namespace {
 
+/// Corrections move along an element's direction at the start of the substep (which keeps a
+/// swing's energy), unless it turned by more than this (cosine) within the substep.
+constexpr float kLeastAlignment = 0.7f;
 /// Extra room around the rope when picking the colliders that may touch it in a step (m).
 constexpr float kColliderMargin = 0.01f;
+/// A constraint shorter than its rest length by more than this fraction is slack and sits out of
+/// the solve; one within it is taut and carries the chain.
+constexpr float kSlack = 1e-2f;
+/// A constraint this close to its length (fraction of it) needs no further pass in a substep.
+constexpr float kTolerance = 1e-3f;
+/// Solves of one pass: the first, and again after taking out constraints that would push.
+constexpr int kSolveRounds = 3;
+/// An elimination pivot below this fraction of its row's diagonal means the chain is held at both
+/// ends along one line (a redundant system); the pivot is kept from vanishing.
+constexpr float kPivotFloor = 1e-3f;
+/// m: a target farther out than this is not a place.
+constexpr float kFarthest = 1.0e5f;
 
 float rotationAngle(const glm::quat& from, const glm::quat& to) {
   const float w = std::fabs(glm::dot(from, to));
   return 2.0f * std::acos(std::min(1.0f, w));
 }
 
+bool usablePose(const RopePose& pose) {
+  const glm::vec3& p = pose.position;
+  const glm::quat& q = pose.rotation;
+  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && glm::length(p) <= kFarthest &&
+         std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
+         glm::dot(q, q) > 0.5f;
+}
+
+/// 1/s: how briskly a jump of a static target is caught up (critically damped).
+constexpr float kCatchUpRate = 8.0f;
+/// s: a jump is caught up speeding up to maxAnchorSpeed over this time at the most.
+constexpr float kCatchUpRampTime = 0.5f;
+/// A catch-up ends once this close to the target (m) and to its speed (m/s).
+constexpr float kArrivedDistance = 1e-3f;
+constexpr float kArrivedSpeed = 0.05f;
+
+glm::vec3 clampLength(const glm::vec3& v, float most) {
+  const float length = glm::length(v);
+  return length > most ? v * (most / length) : v;
+}
+
+float reachOf(const RopeTie& tie) {
+  float reach = 0.0f;
+  for (const glm::vec3& offset : tie.localOffsets()) reach = std::max(reach, glm::length(offset));
+  return reach;
+}
+
 }  // namespace
 
 void RopeSimulation::beginStep(RopeWorld& world, float dt) {
-  std::fill(holder_.begin(), holder_.end(), -1);
-  for (size_t ai = 0; ai < ties_.size(); ++ai) {
-    RopeTie& a = *ties_[ai];
-    a.holding_ = false;
-    if (a.kind_ == RopeTieKind::None) continue;
-    if (a.kind_ == RopeTieKind::Dynamic) {
-      a.proxy_ = world.acquireProxy(a.body_);
-      if (!world.proxies_[static_cast<size_t>(a.proxy_)].valid) continue;  // stays unbound until it is
-      if (a.needsBind_) {
-        const RopeBodyProxy& body = world.proxies_[static_cast<size_t>(a.proxy_)];
-        const glm::quat toLocal = glm::conjugate(body.startRotation);
-        for (size_t slot = 0; slot < a.particles_.size(); ++slot) {
-          a.offsets_[slot] = toLocal * (particles_[static_cast<size_t>(a.particles_[slot])].position - body.startPosition);
-        }
-      }
-    } else if (a.needsBind_) {
-      for (size_t slot = 0; slot < a.particles_.size(); ++slot) {
-        a.offsets_[slot] = a.bindPose_.inverseTransformPoint(particles_[static_cast<size_t>(a.particles_[slot])].position);
-      }
-      a.previousPose_ = a.bindPose_;
-    }
-    a.needsBind_ = false;
-    a.holding_ = true;
-    for (size_t slot = 0; slot < a.particles_.size(); ++slot) {
-      holder_[static_cast<size_t>(a.particles_[slot])] = static_cast<int>(ai);
-    }
-  }
-
+  bindTies(world, dt);
   const int count = static_cast<int>(particles_.size());
   for (int i = 0; i < count; ++i) {
     const int holder = holder_[static_cast<size_t>(i)];
@@ -79,6 +105,90 @@ void RopeSimulation::beginStep(RopeWorld& world, float dt) {
   }
   buildTethers();
   findCandidateColliders(world, dt);
+}
+
+// Takes the bind offsets of ties whose target was just set, and decides where each static tie
+// holds its particles at the end of this step.
+void RopeSimulation::bindTies(RopeWorld& world, float dt) {
+  std::fill(holder_.begin(), holder_.end(), -1);
+  for (size_t ai = 0; ai < ties_.size(); ++ai) {
+    RopeTie& a = *ties_[ai];
+    a.holding_ = false;
+    if (a.kind_ == RopeTieKind::None) continue;
+    if (a.kind_ == RopeTieKind::Dynamic) {
+      a.proxy_ = world.acquireProxy(a.body_);
+      if (!world.proxies_[static_cast<size_t>(a.proxy_)].valid) continue;  // stays unbound until it is
+      if (a.needsBind_) {
+        const RopeBodyProxy& body = world.proxies_[static_cast<size_t>(a.proxy_)];
+        const glm::quat toLocal = glm::conjugate(body.startRotation);
+        for (size_t slot = 0; slot < a.particles_.size(); ++slot) {
+          a.offsets_[slot] = toLocal * (particles_[static_cast<size_t>(a.particles_[slot])].position - body.startPosition);
+        }
+        world.forgetLead(a.proxy_);
+      }
+    } else {
+      const bool bindable = !a.needsBind_ || usablePose(a.bindPose_);
+      if (!bindable || !usablePose(a.pose_)) {
+        if (!warnedBadPose_) {
+          warnedBadPose_ = true;
+          Log::warning("rope '" + name_ + "': a static target's pose is not finite or out of all bounds; the rope "
+                       "keeps it where it was");
+        }
+        if (!bindable) continue;
+        a.pose_ = a.needsBind_ ? a.bindPose_ : a.previousPose_;
+      }
+      if (a.needsBind_) {
+        for (size_t slot = 0; slot < a.particles_.size(); ++slot) {
+          a.offsets_[slot] = a.bindPose_.inverseTransformPoint(particles_[static_cast<size_t>(a.particles_[slot])].position);
+        }
+        a.previousPose_ = a.bindPose_;
+      }
+      followTarget(a, world.settings_.maxAnchorSpeed, dt);
+    }
+    a.needsBind_ = false;
+    a.holding_ = true;
+    for (size_t slot = 0; slot < a.particles_.size(); ++slot) {
+      holder_[static_cast<size_t>(a.particles_[slot])] = static_cast<int>(ai);
+    }
+  }
+}
+
+// Where a static tie holds its particles at the end of this step. A target that moves up to
+// maxAnchorSpeed is followed exactly. One that moved farther in a step (a teleport, a reset, a track
+// that jumps) is caught up: the held place speeds up and slows down toward it (critically damped,
+// at most maxAnchorSpeed, speeding up at most maxAnchorSpeed per kCatchUpRampTime), so the rope is
+// dragged as by a brisk hand, not yanked. Turning is followed at most at maxAnchorSpeed at the
+// farthest held particle.
+void RopeSimulation::followTarget(RopeTie& a, float fastest, float dt) {
+  const glm::vec3 gap = a.pose_.position - a.previousPose_.position;
+  const glm::vec3 targetVelocity = (a.pose_.position - a.lastTarget_) / dt;
+  a.lastTarget_ = a.pose_.position;
+  const float reach = reachOf(a);
+  const float angle = rotationAngle(a.previousPose_.rotation, a.pose_.rotation);
+  const float turnAllowed = fastest * dt;
+  const float turn = angle * reach <= turnAllowed ? 1.0f : turnAllowed / (angle * reach);
+  const glm::quat rotation = turn >= 1.0f ? a.pose_.rotation
+                                          : glm::normalize(glm::slerp(a.previousPose_.rotation, a.pose_.rotation, turn));
+  if (!a.catchingUp_ && glm::length(gap) <= fastest * dt) {
+    a.stepPose_ = {a.pose_.position, rotation};
+    a.heldVelocity_ = gap / dt;
+    return;
+  }
+  a.catchingUp_ = true;
+  const glm::vec3 pull = kCatchUpRate * kCatchUpRate * gap + 2.0f * kCatchUpRate * (targetVelocity - a.heldVelocity_);
+  const glm::vec3 velocity =
+      clampLength(a.heldVelocity_ + clampLength(pull, fastest / kCatchUpRampTime) * dt, fastest);
+  const glm::vec3 held = a.previousPose_.position + velocity * dt;
+  const glm::vec3 left = a.pose_.position - held;
+  const bool passed = glm::dot(left, gap) <= 0.0f;
+  if (passed || (glm::length(left) <= kArrivedDistance && glm::length(velocity - targetVelocity) <= kArrivedSpeed)) {
+    a.catchingUp_ = false;
+    a.stepPose_ = {a.pose_.position, rotation};
+    a.heldVelocity_ = clampLength(gap / dt, fastest);
+    return;
+  }
+  a.stepPose_ = {held, rotation};
+  a.heldVelocity_ = velocity;
 }
 
 // Walks the chain both ways from every fixed particle. A tether runs only over elements that are
@@ -132,14 +242,13 @@ void RopeSimulation::findCandidateColliders(RopeWorld& world, float dt) {
   for (const auto& holder : ties_) {
     const RopeTie& a = *holder;
     if (!a.holding_) continue;
-    float reach = 0.0f;
-    for (const glm::vec3& offset : a.offsets_) reach = std::max(reach, glm::length(offset));
+    const float reach = reachOf(a);
     if (a.kind_ == RopeTieKind::Static) {
-      travel = std::max(travel, glm::distance(a.previousPose_.position, a.pose_.position) +
-                                    rotationAngle(a.previousPose_.rotation, a.pose_.rotation) * reach);
+      travel = std::max(travel, glm::distance(a.previousPose_.position, a.stepPose_.position) +
+                                    rotationAngle(a.previousPose_.rotation, a.stepPose_.rotation) * reach);
     } else if (a.kind_ == RopeTieKind::Dynamic) {
       const RopeBodyProxy& b = world.proxies_[static_cast<size_t>(a.proxy_)];
-      travel = std::max(travel, (glm::length(b.startVelocity) + glm::length(b.startAngularVelocity) * reach) * dt);
+      travel = std::max(travel, (glm::length(b.startVelocity + b.lead) + glm::length(b.startAngularVelocity) * reach) * dt);
     }
   }
   const float margin = travel + glm::length(world.settings_.gravity) * dt * dt + maxRadius + kColliderMargin;
@@ -152,7 +261,7 @@ void RopeSimulation::findCandidateColliders(RopeWorld& world, float dt) {
   }
 }
 
-void RopeSimulation::substep(RopeWorld& world, float h, float t) {
+void RopeSimulation::substep(RopeWorld& world, float h, float t, float dt) {
   const RopeSettings& settings = world.settings_;
   const float keep = std::max(0.0f, 1.0f - settings.damping * h);
   const glm::vec3 kick = settings.gravity * h;
@@ -169,20 +278,19 @@ void RopeSimulation::substep(RopeWorld& world, float h, float t) {
   std::fill(lambda_.begin(), lambda_.begin() + static_cast<std::ptrdiff_t>(constraints_.size()), 0.0f);
   const float inverseH2 = 1.0f / (h * h);
   for (int iteration = 0; iteration < settings.iterations; ++iteration) {
-    // Even elements, then odd ones: constraints of one colour share no particle, so a pass has no
-    // chain of dependencies running the length of the rope (and runs several projections at once).
-    const size_t m = constraints_.size();
-    for (size_t k = 0; k < m; k += 2) projectDistance(world, k, inverseH2);
-    for (size_t k = 1; k < m; k += 2) projectDistance(world, k, inverseH2);
+    if (!solveChain(world, inverseH2, iteration == 0)) break;
     projectTethers(world);
   }
+  limitPull(world, h, dt);
   collide(world, h);
   const float inverseH = 1.0f / h;
   for (RopeParticle& p : particles_) p.velocity = (p.position - p.previous) * inverseH;
 }
 
 void RopeSimulation::endStep() {
-  for (const auto& holder : ties_) holder->previousPose_ = holder->pose_;
+  for (const auto& holder : ties_) {
+    if (holder->holding_ && holder->kind_ == RopeTieKind::Static) holder->previousPose_ = holder->stepPose_;
+  }
 }
 
 void RopeSimulation::placeAttached(RopeWorld& world, float t) {
@@ -190,7 +298,7 @@ void RopeSimulation::placeAttached(RopeWorld& world, float t) {
     const RopeTie& a = *ties_[ai];
     if (!a.holding_) continue;
     if (a.kind_ == RopeTieKind::Static) {
-      const RopePose pose = RopePose::interpolate(a.previousPose_, a.pose_, t);
+      const RopePose pose = RopePose::interpolate(a.previousPose_, a.stepPose_, t);
       for (size_t slot = 0; slot < a.particles_.size(); ++slot) {
         const size_t p = static_cast<size_t>(a.particles_[slot]);
         if (holder_[p] == static_cast<int>(ai)) particles_[p].position = pose.transformPoint(a.offsets_[slot]);
@@ -213,14 +321,14 @@ void RopeSimulation::placeOnBody(RopeWorld& world, int proxy) {
   }
 }
 
-float RopeSimulation::nodeInverseMass(const RopeWorld& world, int node, const glm::vec3& point,
-                                      const glm::vec3& normal) const {
+float RopeSimulation::nodeCoupling(const RopeWorld& world, int node, const glm::vec3& point, const glm::vec3& a,
+                                   const glm::vec3& b) const {
   const int count = static_cast<int>(particles_.size());
   if (node < 0) return 0.0f;
-  if (node < count) return particles_[static_cast<size_t>(node)].inverseMass;
-  const RopeBodyProxy& b = world.proxies_[static_cast<size_t>(node - count)];
-  const glm::vec3 c = glm::cross(point - b.position, normal);
-  return b.inverseMass + glm::dot(c, b.inverseInertia * c);
+  if (node < count) return particles_[static_cast<size_t>(node)].inverseMass * glm::dot(a, b);
+  const RopeBodyProxy& body = world.proxies_[static_cast<size_t>(node - count)];
+  const glm::vec3 r = point - body.position;
+  return body.inverseMass * glm::dot(a, b) + glm::dot(glm::cross(r, a), body.inverseInertia * glm::cross(r, b));
 }
 
 void RopeSimulation::moveNode(RopeWorld& world, int node, const glm::vec3& point, const glm::vec3& impulse) {
@@ -239,44 +347,168 @@ void RopeSimulation::moveNode(RopeWorld& world, int node, const glm::vec3& point
     const glm::vec3 turn = b.inverseInertia * angular;
     b.rotation = glm::normalize(b.rotation + 0.5f * (glm::quat(0.0f, turn.x, turn.y, turn.z) * b.rotation));
   }
-  b.receivedLinear += impulse;
   b.receivedAngular += angular;
   placeOnBody(world, proxy);
 }
 
-void RopeSimulation::projectDistance(RopeWorld& world, size_t k, float inverseH2) {
-  const Constraint& c = constraints_[k];
-  const int nodeA = node_[static_cast<size_t>(c.a)];
-  const int nodeB = node_[static_cast<size_t>(c.b)];
-  // Both ends fixed, or both on one body: nothing can move along this constraint.
-  if (nodeA == nodeB) return;
-  RopeParticle& pa = particles_[static_cast<size_t>(c.a)];
-  RopeParticle& pb = particles_[static_cast<size_t>(c.b)];
-  const glm::vec3 d = pa.position - pb.position;
-  const float squared = glm::dot(d, d);
-  // A rope pulls but does not push: a slack element leaves its ends alone, so a rope falling on
-  // its end folds up instead of standing like a stick.
-  if (!(squared > c.restLength * c.restLength)) return;
-  const float length = std::sqrt(squared);
-  const glm::vec3 n = d / length;
-  if (nodeA == c.a && nodeB == c.b && c.compliance == 0.0f) {
-    // Two free particles on an inextensible element: the common case, kept short.
-    const float wa = pa.inverseMass;
-    const float wb = pb.inverseMass;
-    const glm::vec3 correction = n * ((length - c.restLength) / (wa + wb));
-    pa.position -= wa * correction;
-    pb.position += wb * correction;
-    return;
+// One pass over the distance constraints: the rows of the chain's system, solved at once. The
+// first pass of a substep moves particles along the elements' directions at the start of the
+// substep, which keeps a swing's energy (a correction along the direction of the moment before
+// does no work on the motion within the substep); passes after it, made only while a constraint
+// is still stretched beyond kTolerance, move along the directions now, which converges where the
+// rope jerks. Rows are built and eliminated in one sweep down the chain, then solved back up.
+bool RopeSimulation::solveChain(RopeWorld& world, float inverseH2, bool firstPass) {
+  const size_t m = constraints_.size();
+  if (m == 0) return false;
+  if (!firstPass && !stretchedBeyondTolerance()) return false;
+  const int count = static_cast<int>(particles_.size());
+  float previousUpper = 0.0f;  // eliminated coupling of the row before with this one
+  for (size_t k = 0; k < m; ++k) {
+    const Constraint& c = constraints_[k];
+    ChainRow& row = rows_[k];
+    row.active = false;
+    row.lower = 0.0f;
+    row.upperPrime = 0.0f;
+    row.solution = 0.0f;
+    const int nodeA = node_[static_cast<size_t>(c.a)];
+    const int nodeB = node_[static_cast<size_t>(c.b)];
+    // Both ends fixed, or both on one body: nothing can move along this constraint.
+    if (nodeA == nodeB) {
+      previousUpper = 0.0f;
+      continue;
+    }
+    const RopeParticle& pa = particles_[static_cast<size_t>(c.a)];
+    const RopeParticle& pb = particles_[static_cast<size_t>(c.b)];
+    const glm::vec3 d = pa.position - pb.position;
+    const float squared = glm::dot(d, d);
+    const float slackest = (1.0f - kSlack) * c.restLength;
+    if (!(squared > slackest * slackest)) {  // slack: a rope does not push
+      previousUpper = 0.0f;
+      continue;
+    }
+    const float length = std::sqrt(squared);
+    const float error = length - c.restLength;
+    const glm::vec3 n = d / length;
+    // Scaled so that moving along it changes the length one for one.
+    glm::vec3 push = n;
+    if (firstPass) {
+      const glm::vec3 before = pa.previous - pb.previous;
+      const float along = glm::dot(before, n);
+      if (along > 0.0f && along * along >= kLeastAlignment * kLeastAlignment * glm::dot(before, before)) {
+        push = before / along;
+      }
+    }
+    float w;
+    if (nodeA == c.a && nodeB == c.b) {
+      w = (pa.inverseMass + pb.inverseMass) * glm::dot(push, push);
+    } else {
+      w = nodeCoupling(world, nodeA, pa.position, push, push) + nodeCoupling(world, nodeB, pb.position, push, push);
+    }
+    if (!(w > 0.0f)) {
+      previousUpper = 0.0f;
+      continue;
+    }
+    const float alpha = c.compliance * inverseH2;
+    row.push = push;
+    row.error = error;
+    row.diagonal = w + alpha;
+    row.rhs = -error - alpha * lambda_[k];
+    row.active = true;
+    // Constraint k-1 ends at the particle where k begins: moving that particle couples them.
+    float lower = 0.0f;
+    if (k > 0 && rows_[k - 1].active && constraints_[k - 1].b == c.a) {
+      ChainRow& before = rows_[k - 1];
+      lower = nodeA == c.a ? -pa.inverseMass * glm::dot(before.push, push)
+                           : -nodeCoupling(world, nodeA, pa.position, before.push, push);
+      before.upperPrime = lower / before.pivot;
+      previousUpper = before.upperPrime;
+    } else {
+      previousUpper = 0.0f;
+    }
+    row.lower = lower;
+    row.pivot = std::max(row.diagonal - lower * previousUpper, kPivotFloor * row.diagonal);
+    const float previousRhs = k > 0 ? rows_[k - 1].solution : 0.0f;
+    row.solution = (row.rhs - lower * previousRhs) / row.pivot;
   }
-  const glm::vec3 xa = pa.position;
-  const glm::vec3 xb = pb.position;
-  const float w = nodeInverseMass(world, nodeA, xa, n) + nodeInverseMass(world, nodeB, xb, n);
-  if (!(w > 0.0f)) return;
-  const float alpha = c.compliance * inverseH2;
-  const float dl = (-(length - c.restLength) - alpha * lambda_[k]) / (w + alpha);
-  lambda_[k] += dl;
-  moveNode(world, nodeA, xa, n * dl);
-  moveNode(world, nodeB, xb, -n * dl);
+  backSubstitute();
+
+  // A taut constraint the solve makes push (the rope pushing its ends apart) sits out, and the
+  // chain is solved again without it.
+  for (int round = 1;; ++round) {
+    bool dropped = false;
+    for (size_t k = 0; k < m; ++k) {
+      ChainRow& row = rows_[k];
+      if (!row.active || !(lambda_[k] + row.solution > 0.0f) || row.error > 0.0f) continue;
+      dropped = true;
+      if (round == kSolveRounds) {
+        row.solution = 0.0f;
+        continue;
+      }
+      row.active = false;
+      row.diagonal = 1.0f;
+      row.rhs = 0.0f;
+      row.lower = 0.0f;
+      if (k + 1 < m) rows_[k + 1].lower = 0.0f;
+    }
+    if (!dropped || round == kSolveRounds) break;
+    eliminate();
+  }
+
+  for (size_t k = 0; k < m; ++k) {
+    const ChainRow& row = rows_[k];
+    if (!row.active || row.solution == 0.0f) continue;
+    const Constraint& c = constraints_[k];
+    lambda_[k] += row.solution;
+    const glm::vec3 impulse = row.push * row.solution;
+    const int nodeA = node_[static_cast<size_t>(c.a)];
+    const int nodeB = node_[static_cast<size_t>(c.b)];
+    RopeParticle& pa = particles_[static_cast<size_t>(c.a)];
+    RopeParticle& pb = particles_[static_cast<size_t>(c.b)];
+    if (nodeA == c.a) {
+      pa.position += pa.inverseMass * impulse;
+    } else if (nodeA >= count) {
+      moveNode(world, nodeA, pa.position, impulse);
+    }
+    if (nodeB == c.b) {
+      pb.position -= pb.inverseMass * impulse;
+    } else if (nodeB >= count) {
+      moveNode(world, nodeB, pb.position, -impulse);
+    }
+  }
+  return true;
+}
+
+bool RopeSimulation::stretchedBeyondTolerance() const {
+  for (const Constraint& c : constraints_) {
+    if (c.compliance != 0.0f || node_[static_cast<size_t>(c.a)] == node_[static_cast<size_t>(c.b)]) continue;
+    const glm::vec3 d = particles_[static_cast<size_t>(c.a)].position - particles_[static_cast<size_t>(c.b)].position;
+    const float longest = (1.0f + kTolerance) * c.restLength;
+    if (glm::dot(d, d) > longest * longest) return true;
+  }
+  return false;
+}
+
+// The tridiagonal solve (Thomas algorithm) over every row; an inactive row is an identity row
+// with no coupling, which splits the chain into independent runs. The matrix is symmetric: row
+// k's coupling with k+1 is row k+1's lower.
+void RopeSimulation::eliminate() {
+  const size_t m = constraints_.size();
+  float previousUpper = 0.0f;
+  float previousRhs = 0.0f;
+  for (size_t k = 0; k < m; ++k) {
+    ChainRow& row = rows_[k];
+    row.pivot = std::max(row.diagonal - row.lower * previousUpper, kPivotFloor * row.diagonal);
+    row.upperPrime = k + 1 < m ? rows_[k + 1].lower / row.pivot : 0.0f;
+    row.solution = (row.rhs - row.lower * previousRhs) / row.pivot;
+    previousUpper = row.upperPrime;
+    previousRhs = row.solution;
+  }
+  backSubstitute();
+}
+
+void RopeSimulation::backSubstitute() {
+  const size_t m = constraints_.size();
+  for (size_t k = m - 1; k-- > 0;) rows_[k].solution -= rows_[k].upperPrime * rows_[k + 1].solution;
 }
 
 void RopeSimulation::projectTethers(RopeWorld& world) {
@@ -294,8 +526,64 @@ void RopeSimulation::projectTethers(RopeWorld& world) {
       particles_[i].position -= n * excess;  // the anchor does not move: the particle takes it all
       continue;
     }
-    const float w = nodeInverseMass(world, node, x, n);
+    const float w = nodeCoupling(world, node, x, n, n);
     if (w > 0.0f) moveNode(world, node, x, n * (-excess / w));
+  }
+}
+
+// Before the substeps: a body that its physics step (its joints, a contact) carried beyond the
+// rope's length is brought back to it, as a move of its place over the coming step and not as a
+// velocity. Left to the first substep, the correction would become a velocity that keeps moving
+// the body for every substep after it, kicking it back far more than it strayed. The move is
+// limited to what maxAnchorSpeed allows in a step; limitPull reels in the rest.
+void RopeSimulation::settleBodies(RopeWorld& world, float dt) {
+  const int count = static_cast<int>(particles_.size());
+  const float most = world.settings_.maxAnchorSpeed * dt;
+  bool any = false;
+  for (const Tether& t : tethers_) any = any || node_[static_cast<size_t>(t.particle)] >= count;
+  if (!any) return;
+  placeAttached(world, 0.0f);
+  for (const Tether& t : tethers_) {
+    const int node = node_[static_cast<size_t>(t.particle)];
+    if (node < count) continue;
+    const glm::vec3 x = particles_[static_cast<size_t>(t.particle)].position;
+    const glm::vec3 d = x - particles_[static_cast<size_t>(t.anchor)].position;
+    const float squared = glm::dot(d, d);
+    if (!(squared > t.length * t.length)) continue;
+    const float length = std::sqrt(squared);
+    const glm::vec3 n = d / length;
+    const float w = nodeCoupling(world, node, x, n, n);
+    if (!(w > 0.0f)) continue;
+    RopeBodyProxy& b = world.proxies_[static_cast<size_t>(node - count)];
+    const glm::vec3 before = b.position;
+    moveNode(world, node, x, n * (-std::min(length - t.length, most) / w));
+    b.settled += b.position - before;
+  }
+}
+
+// A body held by the rope approaches the fixed particle it hangs from no faster than it was
+// moving toward it anyway, or than maxAnchorSpeed: a body that code moved away from the rope, or
+// whose rope was shortened by a tie taking over particles, is reeled in at that speed instead of
+// being snapped back in one substep.
+void RopeSimulation::limitPull(RopeWorld& world, float h, float dt) {
+  const int count = static_cast<int>(particles_.size());
+  const float fastest = world.settings_.maxAnchorSpeed;
+  for (const Tether& t : tethers_) {
+    const int node = node_[static_cast<size_t>(t.particle)];
+    if (node < count) continue;
+    RopeBodyProxy& b = world.proxies_[static_cast<size_t>(node - count)];
+    const RopeParticle& anchor = particles_[static_cast<size_t>(t.anchor)];
+    glm::vec3 inward = anchor.position - particles_[static_cast<size_t>(t.particle)].position;
+    const float distance = glm::length(inward);
+    if (!(distance > 0.0f)) continue;
+    inward /= distance;
+    const glm::vec3 anchorMoved = anchor.position - anchor.previous;
+    const float now = glm::dot(b.position - b.previous - anchorMoved, inward) / h;
+    const float predicted = glm::dot(b.predicted - b.previous - anchorMoved, inward) / h;
+    // The body's physics step moves it by the settling too: that counts toward the speed.
+    const float settling = std::max(0.0f, glm::dot(b.settled, inward)) / dt;
+    const float allowed = std::max(predicted, fastest - settling);
+    if (now > allowed) moveNode(world, node, b.position, inward * (-(now - allowed) * h / b.inverseMass));
   }
 }
 

@@ -19,6 +19,8 @@ class RopeSolver : public Component {
 
   RopeWorld& ropeWorld() { return world_; }
   const RopeWorld& ropeWorld() const { return world_; }
+  /// Where its object is: the pose its ropes' space takes at the next step.
+  RopePose worldPose() const;
 
  protected:
   void onEnable() override;
@@ -27,7 +29,6 @@ class RopeSolver : public Component {
  private:
   friend class RopeSystem;
 
-  RopePose worldPose() const;
   void step(float dt, std::span<const RopeCollider> colliders);
 
   RopeWorld world_;

@@ -12,7 +12,11 @@ void RopeTie::setStaticTarget(const RopePose& pose) {
   body_ = nullptr;
   bindPose_ = pose;
   previousPose_ = pose;
+  stepPose_ = pose;
   pose_ = pose;
+  catchingUp_ = false;
+  heldVelocity_ = glm::vec3(0.0f);
+  lastTarget_ = pose.position;
   needsBind_ = true;
 }
 

@@ -40,9 +40,13 @@ class RopeTie {
   void clearTarget();
 
   /// Where a static target is at the end of the coming step; the particles move there smoothly over
-  /// the step's substeps. Ignored by the other kinds.
+  /// the step's substeps, at most at the world's maxAnchorSpeed (a farther move is caught up over
+  /// the steps after). Ignored by the other kinds.
   void setTargetPose(const RopePose& pose) { pose_ = pose; }
   const RopePose& targetPose() const { return pose_; }
+  /// Where a static tie holds its particles after the last step: the target pose, or on the way to
+  /// it while a jump of the target is being caught up.
+  const RopePose& heldPose() const { return previousPose_; }
   RopeBodyLink* body() const { return body_; }
 
   /// True once the bind offsets have been taken (at the first step after a target was set).
@@ -52,6 +56,7 @@ class RopeTie {
 
  private:
   friend class RopeSimulation;
+  friend class RopeWorld;
 
   std::vector<int> particles_;
   std::vector<glm::vec3> offsets_;
@@ -59,8 +64,16 @@ class RopeTie {
   bool needsBind_ = false;
   RopeBodyLink* body_ = nullptr;
   RopePose bindPose_;
+  /// Where the particles were held at the end of the last step.
   RopePose previousPose_;
+  /// Where they are held at the end of the step under way (pose_, or short of it after a jump).
+  RopePose stepPose_;
   RopePose pose_;
+  /// Catching up a jump of the target: how fast the held place moves, and where the target was
+  /// at the last step (its own speed).
+  bool catchingUp_ = false;
+  glm::vec3 heldVelocity_{0.0f};
+  glm::vec3 lastTarget_{0.0f};
   /// Index of the body's proxy in the world, for the step under way.
   int proxy_ = -1;
   /// Holds its particles in the step under way (false while its body's state is not finite).

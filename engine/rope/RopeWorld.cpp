@@ -18,6 +18,10 @@ constexpr int kMaxSubsteps = 64;
 constexpr int kMaxIterations = 8;
 /// m (and rad): how far the space may seem to move before its ropes are carried along.
 constexpr float kSpaceTolerance = 1e-5f;
+/// A body farther out than this (m), or faster (m/s, rad/s), has left any level: its state is
+/// garbage that only looks finite, and squaring its distances would overflow.
+constexpr float kFarthest = 1.0e5f;
+constexpr float kFastest = 1.0e4f;
 
 std::string number(float v) {
   char buffer[32];
@@ -41,6 +45,7 @@ bool usable(const RopeCollider& c) {
 RopeWorld::RopeWorld(const RopeSettings& settings) {
   ropes_.reserve(8);
   proxies_.reserve(8);
+  memory_.reserve(8);
   colliders_.reserve(64);
   setSettings(settings);
 }
@@ -70,6 +75,10 @@ bool RopeWorld::setSettings(const RopeSettings& settings) {
   if (!std::isfinite(settings.maxDepenetrationSpeed) || settings.maxDepenetrationSpeed <= 0.0f) {
     Log::error("rope world: maxDepenetrationSpeed " + number(settings.maxDepenetrationSpeed) +
                " must be finite and > 0");
+    return false;
+  }
+  if (!std::isfinite(settings.maxAnchorSpeed) || settings.maxAnchorSpeed <= 0.0f) {
+    Log::error("rope world: maxAnchorSpeed " + number(settings.maxAnchorSpeed) + " must be finite and > 0");
     return false;
   }
   if (!finite(settings.gravity)) {
@@ -108,6 +117,12 @@ void RopeWorld::setSpacePose(const RopePose& pose) {
       p.previous = pose.position + turn * (p.previous - space_.position);
       p.velocity = turn * p.velocity;
     }
+    // Where static ties hold their particles moves with them: a target that moved along with the
+    // space is where its particles already are.
+    for (const auto& tie : rope->ties_) {
+      RopePose& held = tie->previousPose_;
+      held = {pose.position + turn * (held.position - space_.position), glm::normalize(turn * held.rotation)};
+    }
   }
   space_ = pose;
 }
@@ -134,14 +149,21 @@ void RopeWorld::step(float dt, std::span<const RopeCollider> colliders) {
 
   proxies_.clear();
   for (RopeSimulation* rope : ropes_) rope->beginStep(*this, dt);
+  for (RopeSimulation* rope : ropes_) rope->settleBodies(*this, dt);
+  for (RopeBodyProxy& b : proxies_) {
+    // A settling turn counts once (it moves the body's place), not as a turning speed.
+    b.weightedAngular += b.receivedAngular;
+    b.receivedAngular = glm::vec3(0.0f);
+  }
   for (int s = 0; s < substeps; ++s) {
     predictProxies(h, dt, s == 0);
     const float t = s + 1 == substeps ? 1.0f : static_cast<float>(s + 1) / static_cast<float>(substeps);
-    for (RopeSimulation* rope : ropes_) rope->substep(*this, h, t);
+    for (RopeSimulation* rope : ropes_) rope->substep(*this, h, t, dt);
     finishProxySubstep(h);
   }
   handBackImpulses(dt);
   for (RopeSimulation* rope : ropes_) rope->endStep();
+  ++steps_;
 }
 
 int RopeWorld::acquireProxy(RopeBodyLink* link) {
@@ -166,7 +188,9 @@ int RopeWorld::acquireProxy(RopeBodyLink* link) {
   b.valid = finite(b.startPosition) && finite(b.startVelocity) && finite(b.startAngularVelocity) &&
             std::isfinite(b.startRotation.w) && std::isfinite(b.startRotation.x) &&
             std::isfinite(b.startRotation.y) && std::isfinite(b.startRotation.z) && finite(b.inverseInertia[0]) &&
-            finite(b.inverseInertia[1]) && finite(b.inverseInertia[2]);
+            finite(b.inverseInertia[1]) && finite(b.inverseInertia[2]) &&
+            glm::length(b.startPosition) <= kFarthest && glm::length(b.startVelocity) <= kFastest &&
+            glm::length(b.startAngularVelocity) <= kFastest;
   if (!b.valid) {
     // Nothing of it can be trusted: the rope lets go of it for this step.
     b.inverseMass = 0.0f;
@@ -174,7 +198,13 @@ int RopeWorld::acquireProxy(RopeBodyLink* link) {
     b.turns = false;
     if (!warnedBadBody_) {
       warnedBadBody_ = true;
-      Log::warning("rope world: a body's position, rotation or velocity is not finite; the rope lets go of it");
+      Log::warning("rope world: a body's position, rotation or velocity is not finite or out of all bounds; "
+                   "the rope lets go of it");
+    }
+  }
+  if (b.dynamic()) {
+    for (const BodyMemory& m : memory_) {
+      if (m.link == link && m.step + 1 == steps_) b.lead = m.lead;
     }
   }
   b.position = b.startPosition;
@@ -185,19 +215,22 @@ int RopeWorld::acquireProxy(RopeBodyLink* link) {
   return static_cast<int>(proxies_.size() - 1);
 }
 
+void RopeWorld::forgetLead(int proxy) { proxies_[static_cast<size_t>(proxy)].lead = glm::vec3(0.0f); }
+
 void RopeWorld::predictProxies(float h, float dt, bool first) {
   for (RopeBodyProxy& b : proxies_) {
     if (!b.valid) continue;
     if (first) {
-      // The physics step gives the body its whole step of gravity at once, then moves it; the
-      // proxy does the same so that a body the rope does not pull gets no impulse at all.
-      b.velocity = b.startVelocity;
-      if (b.dynamic() && b.gravity) b.velocity += settings_.gravity * dt;
+      b.velocity = b.startVelocity + b.lead;
       b.angularVelocity = b.startAngularVelocity;
     }
+    // Gravity acts on the proxy substep by substep, as on the particles: the rope and the body
+    // move under one integrator, which keeps a swing's energy.
+    if (b.dynamic() && b.gravity) b.velocity += settings_.gravity * h;
     b.previous = b.position;
     b.previousRotation = b.rotation;
     b.position += b.velocity * h;
+    b.predicted = b.position;
     if (b.angularVelocity != glm::vec3(0.0f)) {
       const glm::quat spin(0.0f, b.angularVelocity.x, b.angularVelocity.y, b.angularVelocity.z);
       b.rotation = glm::normalize(b.rotation + (0.5f * h) * (spin * b.rotation));
@@ -214,18 +247,55 @@ void RopeWorld::finishProxySubstep(float h) {
       if (delta.w < 0.0f) delta = -delta;
       b.angularVelocity = glm::vec3(delta.x, delta.y, delta.z) * (2.0f / h);
     }
-    b.weightedLinear += b.receivedLinear;
     b.weightedAngular += b.receivedAngular;
   }
 }
 
+// The impulse puts the body where the proxy ended: its physics step then moves it there, and it
+// has the step's average velocity. What the proxy's last substep had beyond that average is
+// carried into the next step (the lead). A body tied to the rope always moves this way, pulled or
+// not, so that it and the particles on it follow one integrator.
 void RopeWorld::handBackImpulses(float dt) {
+  const float g = glm::length(settings_.gravity);
   for (RopeBodyProxy& b : proxies_) {
     if (!b.dynamic()) continue;
-    if (b.weightedLinear == glm::vec3(0.0f) && b.weightedAngular == glm::vec3(0.0f)) continue;
-    b.link->applyImpulse(b.weightedLinear / dt, b.startPosition);
-    if (b.turns) b.link->applyAngularImpulse(b.weightedAngular / dt);
+    const glm::vec3 average = (b.position - b.startPosition) / dt;
+    glm::vec3 change = average - b.startVelocity - (b.gravity ? settings_.gravity * dt : glm::vec3(0.0f));
+    glm::vec3 lead = b.velocity - average;
+    glm::vec3 angular = b.weightedAngular / dt;
+    // At most: stop the body, and throw it at the fastest speed the rope is meant to give.
+    const float limit = glm::length(b.startVelocity + settings_.gravity * dt) + settings_.maxAnchorSpeed + g * dt;
+    const float size = glm::length(change);
+    if (size > limit) {
+      const float keep = limit / size;
+      change *= keep;
+      angular *= keep;
+      lead = glm::vec3(0.0f);  // the body will not be where the proxy is; start afresh from it
+    }
+    if (!finite(change) || !finite(angular) || !finite(lead)) {
+      if (!warnedBadImpulse_) {
+        warnedBadImpulse_ = true;
+        Log::warning("rope world: the rope's pull on a body is not finite; the body gets none of it");
+      }
+      continue;
+    }
+    remember(b, lead);
+    if (change != glm::vec3(0.0f)) b.link->applyImpulse(change / b.inverseMass, b.startPosition);
+    if (b.turns && angular != glm::vec3(0.0f)) b.link->applyAngularImpulse(angular);
   }
+}
+
+void RopeWorld::remember(const RopeBodyProxy& body, const glm::vec3& lead) {
+  BodyMemory* slot = nullptr;
+  for (BodyMemory& m : memory_) {
+    if (m.link == body.link || (slot == nullptr && m.step + 1 < steps_)) slot = &m;  // own slot, or a stale one
+    if (m.link == body.link) break;
+  }
+  if (slot == nullptr) {
+    memory_.push_back({});
+    slot = &memory_.back();
+  }
+  *slot = {body.link, lead, steps_};
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -18,8 +19,15 @@ class RopeSimulation;
 /// dynamic ties ride on are shared by all of its ropes within a step.
 ///
 /// A body is handed back an impulse that puts it, after the physics step, where the rope left it
-/// (position-consistent coupling): the rope never drifts off the body, at the price of momentum
-/// being shared only approximately while the rope jerks.
+/// (position-consistent coupling): the rope never drifts off the body. The physics step leaves the
+/// body with the step's average velocity; what the rope's last substep had beyond it is carried
+/// into the next step's prediction, so a swing keeps its energy. The rope solves with the mass and
+/// inertia the link reports, and the link must give the impulse to a body of that mass: anything
+/// else over- or under-corrects every step.
+///
+/// Nothing it hands back is non-finite or larger than stopping the body and throwing it at
+/// RopeSettings::maxAnchorSpeed would need; a body whose state is not finite, or is beyond any
+/// place or speed a level can have, is let go for the step.
 class RopeWorld {
  public:
   explicit RopeWorld(const RopeSettings& settings = {});
@@ -54,18 +62,32 @@ class RopeWorld {
  private:
   friend class RopeSimulation;
 
+  /// What the world remembers of a body from one step to the next.
+  struct BodyMemory {
+    RopeBodyLink* link = nullptr;  ///< compared, never dereferenced
+    glm::vec3 lead{0.0f};
+    uint64_t step = 0;
+  };
+
   int acquireProxy(RopeBodyLink* link);
+  /// The body was (re)bound this step: what was remembered of it does not apply.
+  void forgetLead(int proxy);
   void predictProxies(float h, float dt, bool first);
   void finishProxySubstep(float h);
   void handBackImpulses(float dt);
+  void remember(const RopeBodyProxy& body, const glm::vec3& lead);
 
   RopeSettings settings_;
   RopePose space_;
   std::vector<RopeSimulation*> ropes_;
   std::vector<RopeBodyProxy> proxies_;
+  std::vector<BodyMemory> memory_;
   std::vector<RopePreparedCollider> colliders_;
+  /// Steps taken; memory from any step but the last one is stale.
+  uint64_t steps_ = 0;
   bool warnedBadCollider_ = false;
   bool warnedBadBody_ = false;
+  bool warnedBadImpulse_ = false;
 };
 
 }  // namespace engine

@@ -35,7 +35,8 @@ struct DropCase {
 class RopeDrop : public ::testing::TestWithParam<DropCase> {};
 
 // A free rope dropped flat across a collider: it never sinks in, and where the collider is
-// symmetric under it the middle of the rope ends up lying on top.
+// symmetric under it the middle of the rope lands on top (a round top is an unstable perch for a
+// frictionless rope: it may slide off later, but it lands there).
 TEST_P(RopeDrop, RopeLandsOnTheColliderAndStaysOut) {
   const DropCase& c = GetParam();
   RopeWorld world;
@@ -43,19 +44,20 @@ TEST_P(RopeDrop, RopeLandsOnTheColliderAndStaysOut) {
   world.addRope(*rope);
   const std::array<RopeCollider, 1> colliders{c.collider};
   float deepest = 0.0f;
+  float landed = NAN;
   for (int frame = 0; frame < 100; ++frame) {
     world.step(kStep, colliders);
     deepest = std::max(deepest, deepestPenetration(*rope, c.collider));
+    if (frame == 40) landed = 0.5f * (rope->particles()[14].position.y + rope->particles()[15].position.y);
   }
   // A pass pushes out at most maxDepenetrationSpeed · h; a particle landing at 4.4 m/s sinks
   // less than one substep's fall before it is out.
   EXPECT_LT(deepest, 0.01f);
   EXPECT_LT(deepestPenetration(*rope, c.collider), 0.002f);
   if (!std::isnan(c.topY)) {
-    const float middle = 0.5f * (rope->particles()[14].position.y + rope->particles()[15].position.y);
-    EXPECT_NEAR(middle, c.topY + 0.04f, 0.02f);
+    EXPECT_NEAR(landed, c.topY + 0.04f, 0.02f);
   } else {
-    EXPECT_GT(rope->particles()[14].position.y, c.collider.center.y - 1.5f);  // held up on its way off
+    EXPECT_GT(landed, c.collider.center.y - 0.5f);  // held up on its way off
   }
 }
 

@@ -128,7 +128,7 @@ TEST(RopeComponents, DynamicAttachmentOnATargetWithoutBodyFollowsItStatically) {
   s.run(0.5f);
   EXPECT_EQ(log.count(LogLevel::Warning), 1u);
   EXPECT_TRUE(log.contains("target 'Hook' has no rigid body"));
-  hook.transform().setPosition({1.0f, -2.9f, 0.0f});
+  hook.transform().setPosition({0.1f, -2.9f, 0.0f});
   s.run(0.02f);
   EXPECT_NEAR(glm::distance(s.rope->particlePosition(29), hook.transform().position()), 0.0f, 1e-5f);
 }

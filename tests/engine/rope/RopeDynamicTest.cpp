@@ -153,21 +153,25 @@ TEST(RopeDynamic, KinematicBodyIsFollowedAndNeverPushed) {
 }
 
 TEST(RopeDynamic, BodyThatNothingPullsFallsAsIfFree) {
-  // A one-particle rope riding on the body has no constraint to pull with.
+  // A one-particle rope riding on the body has no constraint to pull with. The body moves the way
+  // the rope integrates it (gravity substep by substep): it falls g t²/2 + g t h / 2 and its
+  // velocity over each step is that step's average, with the speed it gains carried on.
   RopeWorld world;
   auto rope = RopeSimulation::create(RopeDesc::straight({0, 0, 0}, {0, 0, 0}, 1, 0.01f, 0.04f));
   world.addRope(*rope);
   PointMassBody held({0, 0, 0}, 2.0f);
-  PointMassBody free({0, 0, 0}, 2.0f);
   const std::array<int, 1> only{0};
   rope->addTie(only)->setDynamicTarget(&held);
-  for (int frame = 0; frame < 50; ++frame) {
+  const float h = kStep / static_cast<float>(world.settings().substeps);
+  for (int frame = 1; frame <= 50; ++frame) {
     world.step(kStep);
     held.integrate(kStep);
-    free.integrate(kStep);
+    const float t = kStep * static_cast<float>(frame);
+    ASSERT_NEAR(held.position().y, -(0.5f * 9.81f * t * t + 0.5f * 9.81f * t * h), 1e-3f) << "frame " << frame;
+    ASSERT_NEAR(held.velocity().y, -9.81f * (t - 0.5f * (kStep - h)), 3e-3f) << "frame " << frame;
   }
-  EXPECT_EQ(held.impulseCalls, 0);
-  EXPECT_EQ(held.position(), free.position());
+  EXPECT_EQ(held.position().x, 0.0f);
+  EXPECT_EQ(rope->particles()[0].position, held.position());
 }
 
 TEST(RopeDynamic, TearingTheTopElementDropsTheBodyWithTheRope) {

@@ -103,10 +103,10 @@ TEST_F(RopeTies, LaterAttachmentHoldsTheParticlesGroupsShare) {
   first.setStaticTarget(pose(0, 0, 0));
   second.setStaticTarget(pose(0, -0.1f, 0));
   world.step(kStep);
-  first.setTargetPose(pose(0, 1, 0));
+  first.setTargetPose(pose(0, 0.1f, 0));
   second.setTargetPose(pose(0, -0.1f, 0));
   world.step(kStep);
-  EXPECT_NEAR(at(0).y, 1.0f, 1e-5f);
+  EXPECT_NEAR(at(0).y, 0.1f, 1e-5f);
   EXPECT_NEAR(at(1).y, -0.1f, 1e-5f);
 }
 
