@@ -363,8 +363,9 @@ def level27():
     L.switch(0.45, 4.0, [lock], rot=90, width=1.8)
     L.cut_area(2.4, 4.9, 5.2, 7.8)
     L.saw(0.6, -3.0, 1.0)
-    L.finish(3.8, -8.5, 2.8)
-    L.lose_zone(-1.8, -8.4, 9.0, 1.4)
+    # As on level 13, the finish runs to the side wall.
+    L.finish(4.3, -8.5, 4.2)
+    L.lose_zone(-2.05, -8.4, 8.5, 1.4)
     return L
 
 

@@ -174,6 +174,47 @@ bool losesAlways(const std::string& assets, int index, const app::Plan& plan) {
   return true;
 }
 
+// One play of a margin: a plan, on a fresh start or after a setback at the same level (Back after
+// dragging the pin 5 m, or a loss), as the autoplay plays it.
+struct Try {
+  app::Plan plan;
+  app::Rehearsal::Kind after = app::Rehearsal::Kind::None;
+};
+
+Trial playTry(const std::string& assets, int index, const Try& t, const nlohmann::json& lose) {
+  if (t.after == app::Rehearsal::Kind::None) return play(assets, index, t.plan);
+  engine::MemoryPrefsStore prefs;
+  Trial out{t.plan};
+  out.outcome = app::Outcome::TimedOut;
+  auto runtime = startLevel(assets, prefs, index);
+  if (!runtime) return out;
+  nlohmann::json plans = {{std::to_string(index), app::toJson(t.plan)}};
+  if (lose.is_object()) plans[std::to_string(index)]["lose"] = lose;
+  app::AutoplayDriver driver(*runtime, plans, [&](int) { return app::Rehearsal{t.after, 5.0f}; });
+  driver.setPrinting(false);
+  for (int frame = 0; frame < 60 * 60 && driver.attempts().size() < 2; ++frame) {
+    driver.tick();
+    runtime->frame(kFrame);
+  }
+  if (driver.attempts().size() < 2) return out;
+  const app::Attempt& a = driver.attempts()[1];
+  out.outcome = a.outcome;
+  out.cutToEnd = a.cutToEnd;
+  out.cutAt = a.cutToEnd >= 0.0 ? 0.0 : -1.0;
+  out.stretch = a.stretch;
+  return out;
+}
+
+// Everything a plan must also win with to count as fair.
+std::vector<Try> margins(const app::Plan& plan, float trackLength, bool movingSaws) {
+  std::vector<Try> out;
+  for (const app::Plan& p : neighbours(plan, trackLength)) out.push_back({p});
+  for (const app::Plan& p : momentNeighbours(plan, movingSaws)) out.push_back({p});
+  out.push_back({plan, app::Rehearsal::Kind::Back});
+  out.push_back({plan, app::Rehearsal::Kind::Loss});
+  return out;
+}
+
 int countLevels(const std::string& assets) {
   engine::ComponentRegistry registry;
   engine::ResourceFolder folder(app::findAssetsDir(assets), registry);
@@ -185,6 +226,11 @@ std::string describe(const app::Plan& p) {
   std::snprintf(b, sizeof b, "pin %.3f wait %.2f delay %.2f%s", p.pinTarget, p.waitBeforeCut, p.startDelay,
                 p.via < 0 ? "" : (p.via < 0.5f ? " via start" : " via end"));
   return b;
+}
+
+std::string describe(const Try& t) {
+  return describe(t.plan) + (t.after == app::Rehearsal::Kind::None ? "" : std::string(" after a ") +
+                                                                        app::rehearsalName(t.after));
 }
 
 // Who plays what before its first attempt in the run in a row: a loss, or Back after moving the
@@ -254,14 +300,14 @@ int verifyPlans(const std::string& assets, int levels, std::optional<int> only) 
     }
     const app::Plan plan = app::planFrom(*it);
     const LevelShape shape = shapeOf(assets, index);
-    std::vector<app::Plan> tries = neighbours(plan, shape.trackLength);
-    for (const app::Plan& p : momentNeighbours(plan, shape.movingSaws)) tries.push_back(p);
-    tries.insert(tries.begin(), plan);
+    const nlohmann::json lose = it->value("lose", nlohmann::json());
+    std::vector<Try> tries = margins(plan, shape.trackLength, shape.movingSaws);
+    tries.insert(tries.begin(), Try{plan});
     int wins = 0, ended = 0;
     std::string lost;
     app::RopeStretch stretch;
     for (size_t k = 0; k < tries.size(); ++k) {
-      const Trial t = play(assets, index, tries[k]);
+      const Trial t = playTry(assets, index, tries[k], lose);
       if (k == 0) stretch = t.stretch;
       ended += t.ended() ? 1 : 0;
       if (t.outcome == app::Outcome::Won) {
@@ -271,12 +317,12 @@ int verifyPlans(const std::string& assets, int levels, std::optional<int> only) 
       }
     }
     // Without a losing plan, a loss is played as a death.
-    const bool loses = !it->contains("lose") || losesAlways(assets, index, app::planFrom((*it)["lose"]));
+    const bool loses = !lose.is_object() || losesAlways(assets, index, app::planFrom(lose));
     const bool levelOk = wins == static_cast<int>(tries.size()) && loses && shape.covered.empty();
     ok = ok && levelOk;
     std::printf("Map%-3d %s  %d/%zu win  ends %3.0f%%  losing plan %s  stretch hanging %s, playing %s, element %s%s%s%s%s\n",
                 index, levelOk ? "ok  " : "FAIL", wins, tries.size(), 100.0 * ended / static_cast<double>(tries.size()),
-                !it->contains("lose") ? "none" : loses ? "loses" : "DOES NOT LOSE", percent(stretch.hanging).c_str(), percent(stretch.pieces).c_str(),
+                !lose.is_object() ? "none" : loses ? "loses" : "DOES NOT LOSE", percent(stretch.hanging).c_str(), percent(stretch.pieces).c_str(),
                 percent(stretch.element).c_str(), lost.empty() ? "" : "; ", lost.c_str(),
                 shape.covered.empty() ? "" : "; home screen: ", coveredText(shape.covered).c_str());
     std::fflush(stdout);
@@ -397,41 +443,6 @@ int main(int argc, char** argv) {
       ended += t.cut() && t.ended() ? 1 : 0;
     }
     auto at = [&](size_t v, size_t w, size_t k) -> const Trial& { return trials[(v * nw + w) * per + k]; };
-    // Fairness: prefer a winning plan whose grid neighbours win too, and keep the first whose
-    // close neighbours (pin, cut and Play moment) all win when played.
-    bool fair = false;
-    if (best) {
-      std::vector<std::pair<int, const Trial*>> candidates;
-      for (size_t v = 0; v < rows.size(); ++v) {
-        for (size_t w = 0; w < nw; ++w) {
-          for (size_t k = 0; k < per; ++k) {
-            if (at(v, w, k).outcome != app::Outcome::Won) continue;
-            int score = 0;
-            if (k > 0 && at(v, w, k - 1).outcome == app::Outcome::Won) ++score;
-            if (k + 1 < per && at(v, w, k + 1).outcome == app::Outcome::Won) ++score;
-            if (w > 0 && at(v, w - 1, k).outcome == app::Outcome::Won) ++score;
-            if (w + 1 < nw && at(v, w + 1, k).outcome == app::Outcome::Won) ++score;
-            candidates.emplace_back(score, &at(v, w, k));
-          }
-        }
-      }
-      std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-      for (size_t c = 0; c < candidates.size() && c < 24 && !fair; ++c) {
-        std::vector<app::Plan> near = neighbours(candidates[c].second->plan, shape.trackLength);
-        for (const app::Plan& p : momentNeighbours(candidates[c].second->plan, shape.movingSaws)) near.push_back(p);
-        bool all = true;
-        for (const app::Plan& n : near) {
-          if (play(assets, index, n).outcome != app::Outcome::Won) {
-            all = false;
-            break;
-          }
-        }
-        if (all) {
-          best = candidates[c].second;
-          fair = true;
-        }
-      }
-    }
     // The losing plan: of those whose neighbours along the track lose too, one that loses soonest
     // after its cut and whatever the phase of the physics steps; none where no such plan exists
     // (a loss is then played as a death).
@@ -453,6 +464,41 @@ int main(int argc, char** argv) {
     const Trial* lose = nullptr;
     for (size_t c = 0; c < losing.size() && c < 5 && !lose; ++c) {
       if (losesAlways(assets, index, losing[c].second->plan)) lose = losing[c].second;
+    }
+    // Fairness: prefer a winning plan whose grid neighbours win too, and keep the first whose
+    // margins (the pin, the cut and the Play moment a little off, and a Back or a loss before)
+    // all win when played.
+    bool fair = false;
+    if (best) {
+      std::vector<std::pair<int, const Trial*>> candidates;
+      for (size_t v = 0; v < rows.size(); ++v) {
+        for (size_t w = 0; w < nw; ++w) {
+          for (size_t k = 0; k < per; ++k) {
+            if (at(v, w, k).outcome != app::Outcome::Won) continue;
+            int score = 0;
+            if (k > 0 && at(v, w, k - 1).outcome == app::Outcome::Won) ++score;
+            if (k + 1 < per && at(v, w, k + 1).outcome == app::Outcome::Won) ++score;
+            if (w > 0 && at(v, w - 1, k).outcome == app::Outcome::Won) ++score;
+            if (w + 1 < nw && at(v, w + 1, k).outcome == app::Outcome::Won) ++score;
+            candidates.emplace_back(score, &at(v, w, k));
+          }
+        }
+      }
+      std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      const nlohmann::json loseJson = lose ? app::toJson(lose->plan) : nlohmann::json();
+      for (size_t c = 0; c < candidates.size() && c < 24 && !fair; ++c) {
+        bool all = true;
+        for (const Try& n : margins(candidates[c].second->plan, shape.trackLength, shape.movingSaws)) {
+          if (playTry(assets, index, n, loseJson).outcome != app::Outcome::Won) {
+            all = false;
+            break;
+          }
+        }
+        if (all) {
+          best = candidates[c].second;
+          fair = true;
+        }
+      }
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - l0).count();
     const double share = trials.empty() ? 0.0 : static_cast<double>(wins) / static_cast<double>(trials.size());
