@@ -1,8 +1,10 @@
 // Per-step cost of the game's rope: 30 particles 0.1 apart, held by a static pin at the top and
-// carrying a 10 kg body on a dynamic attachment, stepped at 0.02 s. Heap allocations are counted
+// carrying a 10 kg body on a dynamic attachment, stepped at 0.02 s; with colliders around, and
+// with the pin dragged to and fro. Heap allocations are counted
 // with a replaced global operator new (AllocationCounter.cpp) over the timed steps.
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -59,7 +61,8 @@ struct Scene {
     world.addRope(*rope);
     const std::array<int, 1> top{0};
     const std::array<int, 1> bottom{29};
-    rope->addTie(top)->setStaticTarget({});
+    pin = rope->addTie(top);
+    pin->setStaticTarget({});
     rope->addTie(bottom)->setDynamicTarget(&body);
     body.setVelocity({2.0f, 0.0f, 0.0f});  // keep it swinging: a rope at rest costs the same, but this is the worst case
     if (withColliders) {
@@ -76,8 +79,19 @@ struct Scene {
     }
   }
 
+  /// The pin goes back and forth along x at this speed (m/s), 0: it stays.
+  float pinSpeed = 0.0f;
+  RopeTie* pin = nullptr;
+
   void step() {
     ++frame;
+    if (pinSpeed > 0.0f) {
+      // Two metres each way.
+      const float period = 4.0f / pinSpeed;
+      const float t = std::fmod(static_cast<float>(frame) * kStep, period);
+      const float x = t < 0.5f * period ? pinSpeed * t : 4.0f - pinSpeed * t;
+      pin->setTargetPose({{x, 0.0f, 0.0f}, {1, 0, 0, 0}});
+    }
     if (colliders.size() > 40) {  // the saws travel
       const float t = static_cast<float>(frame % 200) * kStep;
       colliders[40].center.x = -1.5f + 0.75f * t;
@@ -88,8 +102,9 @@ struct Scene {
   }
 };
 
-void runRopeStep(benchmark::State& state, bool withColliders) {
+void runRopeStep(benchmark::State& state, bool withColliders, float pinSpeed = 0.0f) {
   Scene scene(withColliders);
+  scene.pinSpeed = pinSpeed;
   for (int i = 0; i < 100; ++i) scene.step();  // warm: every vector at its working size
   const long before = static_cast<long>(allocationCount());
   long steps = 0;
@@ -104,6 +119,8 @@ void runRopeStep(benchmark::State& state, bool withColliders) {
 
 void BM_RopeStepPinAndBody(benchmark::State& state) { runRopeStep(state, false); }
 void BM_RopeStepPinBodyAnd42Colliders(benchmark::State& state) { runRopeStep(state, true); }
+// The pin dragged to and fro at 10 m/s: the rope jerks, the hardest case for the solver.
+void BM_RopeStepPinDraggedAt10(benchmark::State& state) { runRopeStep(state, false, 10.0f); }
 
 // How far the rope gives under the 10 kg body once it hangs at rest (percent of its rest length).
 void BM_RopeHangingStretch(benchmark::State& state) {
@@ -165,6 +182,7 @@ void BM_RopeSystemStepComponents(benchmark::State& state) {
 
 BENCHMARK(BM_RopeStepPinAndBody)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RopeStepPinBodyAnd42Colliders)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RopeStepPinDraggedAt10)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RopeSystemStepComponents)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RopeHangingStretch)->Unit(benchmark::kMillisecond)->Iterations(1);
 

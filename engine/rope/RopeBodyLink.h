@@ -12,6 +12,11 @@ namespace engine {
 ///
 /// The rope steps before the physics step, which is expected to add gravity (when usesGravity())
 /// and integrate velocity then position (semi-implicit Euler, as Bullet does).
+///
+/// The rope solves with inverseMass() and inverseInertiaWorld(), and the impulses it hands back
+/// must change the velocities by exactly what those say: a link that reports one mass and applies
+/// the impulse to another over- or under-corrects the body every step (it vibrates, or a jerk
+/// throws it).
 class RopeBodyLink {
  public:
   virtual ~RopeBodyLink() = default;

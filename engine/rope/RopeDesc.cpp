@@ -5,6 +5,8 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/rope/RopeBounds.h"
+
 namespace engine {
 namespace {
 
@@ -14,7 +16,6 @@ std::string number(float v) {
   return buffer;
 }
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 }  // namespace
 
@@ -46,7 +47,7 @@ std::string RopeDesc::validate() const {
   for (int i = 0; i < count; ++i) {
     const RopeParticle& p = particles[static_cast<size_t>(i)];
     const std::string where = "particle " + std::to_string(i) + ": ";
-    if (!finite(p.position) || !finite(p.velocity)) return where + "position or velocity is not finite";
+    if (!ropeFinite(p.position) || !ropeFinite(p.velocity)) return where + "position or velocity is not finite";
     if (!std::isfinite(p.inverseMass) || p.inverseMass < 0.0f) {
       return where + "inverse mass " + number(p.inverseMass) + " must be finite and >= 0";
     }

@@ -120,6 +120,7 @@ class RopeSimulation {
   /// False (and nothing moved) for a pass after the first when every constraint holds.
   bool solveChain(RopeWorld& world, float inverseH2, bool firstPass);
   bool stretchedBeyondTolerance() const;
+  void relaxStretched(RopeWorld& world);
   void eliminate();
   void backSubstitute();
   void projectTethers(RopeWorld& world);

@@ -1,23 +1,27 @@
-// The per-step work of one rope. Each substep: predict the free particles, place the held ones,
-// then a few passes over the distance constraints and the tethers, one over the colliders, then
+// The per-step work of one rope. Before the substeps, bodies that their physics carried beyond the
+// rope's length are settled back. Each substep: predict the free particles, place the held ones,
+// then passes over the distance constraints and the tethers, one over the colliders, then
 // velocities from the motion (XPBD).
 //
 // The distance constraints of a chain form a tridiagonal system: constraint k shares one particle
-// with k-1 and one with k+1. A pass solves that system exactly for the chain's linearised
-// constraints (one forward elimination and one back substitution), instead of projecting the
-// constraints one by one: a correction at one end reaches the other end in the same pass, and a
-// heavy body under light particles is held at the rope's length whatever the mass ratio. One pass
-// per substep keeps the rope within a fraction of a percent of its length with its pin moving at
-// 10 m/s. A rope pulls but does not push: slack constraints sit out, and a constraint the solve
+// with k-1 and one with k+1. A pass solves that system for the chain's linearised constraints
+// at once (one forward elimination, one back substitution) instead of projecting the constraints
+// one by one: a correction at one end reaches the other end in the same pass, and a heavy body
+// under light particles is held at the rope's length whatever the mass ratio. The first pass moves
+// the particles along the elements' directions at the start of the substep, which keeps a swing's
+// energy; further passes, made only while an element is still stretched beyond kTolerance, move
+// along the directions now. Where they do not converge either (the rope snapping taut around a
+// fold), the elements still stretched are projected one by one. A rope pulls but hardly pushes:
+// an element shorter than its length by more than kSlack sits out, and a taut one the solve
 // would make push is taken out and the chain solved again.
 //
 // Tethers (long-range attachments) back that up: every particle, and every point where the rope
 // rides on a body, may be no farther from the nearest fixed particle along the rope than the
 // rope's rest length between them.
 //
-// Jumps are bounded: a static target that moves faster than maxAnchorSpeed is followed at that
-// speed, and a body is never pulled toward where the rope is held faster than that speed (a body
-// moved away by code is reeled in, not flung).
+// Jumps are bounded: a static target that moves farther in a step than maxAnchorSpeed allows is
+// caught up smoothly at that speed at most, and a body is never pulled toward where the rope is
+// held faster than that speed (a body moved away by code is reeled in, not flung).
 
 #include <algorithm>
 #include <cfloat>
@@ -29,6 +33,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/rope/RopeBodyProxy.h"
+#include "engine/rope/RopeBounds.h"
 #include "engine/rope/RopeSimulation.h"
 #include "engine/rope/RopeWorld.h"
 
@@ -37,34 +42,26 @@ namespace {
 
 /// Corrections move along an element's direction at the start of the substep (which keeps a
 /// swing's energy), unless it turned by more than this (cosine) within the substep.
-constexpr float kLeastAlignment = 0.7f;
+constexpr float kLeastAlignment = 0.999f;
 /// Extra room around the rope when picking the colliders that may touch it in a step (m).
 constexpr float kColliderMargin = 0.01f;
 /// A constraint shorter than its rest length by more than this fraction is slack and sits out of
 /// the solve; one within it is taut and carries the chain.
 constexpr float kSlack = 1e-2f;
 /// A constraint this close to its length (fraction of it) needs no further pass in a substep.
-constexpr float kTolerance = 1e-3f;
+constexpr float kTolerance = 5e-3f;
 /// Solves of one pass: the first, and again after taking out constraints that would push.
 constexpr int kSolveRounds = 3;
 /// An elimination pivot below this fraction of its row's diagonal means the chain is held at both
 /// ends along one line (a redundant system); the pivot is kept from vanishing.
 constexpr float kPivotFloor = 1e-3f;
-/// m: a target farther out than this is not a place.
-constexpr float kFarthest = 1.0e5f;
 
 float rotationAngle(const glm::quat& from, const glm::quat& to) {
   const float w = std::fabs(glm::dot(from, to));
   return 2.0f * std::acos(std::min(1.0f, w));
 }
 
-bool usablePose(const RopePose& pose) {
-  const glm::vec3& p = pose.position;
-  const glm::quat& q = pose.rotation;
-  return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && glm::length(p) <= kFarthest &&
-         std::isfinite(q.w) && std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) &&
-         glm::dot(q, q) > 0.5f;
-}
+bool usablePose(const RopePose& pose) { return ropeUsablePlace(pose.position, pose.rotation); }
 
 /// 1/s: how briskly a jump of a static target is caught up (critically damped).
 constexpr float kCatchUpRate = 8.0f;
@@ -277,10 +274,12 @@ void RopeSimulation::substep(RopeWorld& world, float h, float t, float dt) {
   placeAttached(world, t);
   std::fill(lambda_.begin(), lambda_.begin() + static_cast<std::ptrdiff_t>(constraints_.size()), 0.0f);
   const float inverseH2 = 1.0f / (h * h);
-  for (int iteration = 0; iteration < settings.iterations; ++iteration) {
-    if (!solveChain(world, inverseH2, iteration == 0)) break;
-    projectTethers(world);
+  bool converged = false;
+  for (int iteration = 0; iteration < settings.iterations && !converged; ++iteration) {
+    converged = !solveChain(world, inverseH2, iteration == 0);
+    if (!converged) projectTethers(world);
   }
+  if (!converged && stretchedBeyondTolerance()) relaxStretched(world);
   limitPull(world, h, dt);
   collide(world, h);
   const float inverseH = 1.0f / h;
@@ -478,6 +477,34 @@ bool RopeSimulation::solveChain(RopeWorld& world, float inverseH2, bool firstPas
   return true;
 }
 
+// Where the passes did not converge (the rope snapping taut around a fold, where the linearised
+// chain is a poor guide), the elements still stretched are projected one by one, down the rope and
+// back up: slower to spread a correction, but it never overshoots.
+void RopeSimulation::relaxStretched(RopeWorld& world) {
+  const size_t m = constraints_.size();
+  for (int sweep = 0; sweep < 2; ++sweep) {
+    for (size_t step = 0; step < m; ++step) {
+      const Constraint& c = constraints_[sweep == 0 ? step : m - 1 - step];
+      const int nodeA = node_[static_cast<size_t>(c.a)];
+      const int nodeB = node_[static_cast<size_t>(c.b)];
+      if (nodeA == nodeB || c.compliance != 0.0f) continue;
+      const glm::vec3 xa = particles_[static_cast<size_t>(c.a)].position;
+      const glm::vec3 xb = particles_[static_cast<size_t>(c.b)].position;
+      const glm::vec3 d = xa - xb;
+      const float squared = glm::dot(d, d);
+      const float longest = (1.0f + kTolerance) * c.restLength;
+      if (!(squared > longest * longest)) continue;
+      const float length = std::sqrt(squared);
+      const glm::vec3 n = d / length;
+      const float w = nodeCoupling(world, nodeA, xa, n, n) + nodeCoupling(world, nodeB, xb, n, n);
+      if (!(w > 0.0f)) continue;
+      const glm::vec3 impulse = n * (-(length - c.restLength) / w);
+      moveNode(world, nodeA, xa, impulse);
+      moveNode(world, nodeB, xb, -impulse);
+    }
+  }
+}
+
 bool RopeSimulation::stretchedBeyondTolerance() const {
   for (const Constraint& c : constraints_) {
     if (c.compliance != 0.0f || node_[static_cast<size_t>(c.a)] == node_[static_cast<size_t>(c.b)]) continue;
@@ -555,8 +582,12 @@ void RopeSimulation::settleBodies(RopeWorld& world, float dt) {
     const float w = nodeCoupling(world, node, x, n, n);
     if (!(w > 0.0f)) continue;
     RopeBodyProxy& b = world.proxies_[static_cast<size_t>(node - count)];
+    // Counting what the body is already moving toward the rope in this step.
+    const float coming = std::max(0.0f, -glm::dot(b.startVelocity + b.lead, n)) * dt;
+    const float move = std::min(length - t.length, most - coming);
+    if (!(move > 0.0f)) continue;
     const glm::vec3 before = b.position;
-    moveNode(world, node, x, n * (-std::min(length - t.length, most) / w));
+    moveNode(world, node, x, n * (-move / w));
     b.settled += b.position - before;
   }
 }

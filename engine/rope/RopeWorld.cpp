@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/rope/RopeBodyLink.h"
+#include "engine/rope/RopeBounds.h"
 #include "engine/rope/RopeSimulation.h"
 
 namespace engine {
@@ -18,10 +19,6 @@ constexpr int kMaxSubsteps = 64;
 constexpr int kMaxIterations = 8;
 /// m (and rad): how far the space may seem to move before its ropes are carried along.
 constexpr float kSpaceTolerance = 1e-5f;
-/// A body farther out than this (m), or faster (m/s, rad/s), has left any level: its state is
-/// garbage that only looks finite, and squaring its distances would overflow.
-constexpr float kFarthest = 1.0e5f;
-constexpr float kFastest = 1.0e4f;
 
 std::string number(float v) {
   char buffer[32];
@@ -29,15 +26,11 @@ std::string number(float v) {
   return buffer;
 }
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 bool usable(const RopeCollider& c) {
   const bool sizes = std::isfinite(c.radius) && c.radius >= 0.0f && std::isfinite(c.halfHeight) &&
-                     c.halfHeight >= 0.0f && finite(c.halfExtents) && c.halfExtents.x >= 0.0f &&
+                     c.halfHeight >= 0.0f && ropeFinite(c.halfExtents) && c.halfExtents.x >= 0.0f &&
                      c.halfExtents.y >= 0.0f && c.halfExtents.z >= 0.0f;
-  const bool turn = std::isfinite(c.rotation.w) && std::isfinite(c.rotation.x) && std::isfinite(c.rotation.y) &&
-                    std::isfinite(c.rotation.z) && glm::dot(c.rotation, c.rotation) > 0.5f;
-  return sizes && turn && finite(c.center) && std::isfinite(c.friction);
+  return sizes && ropeUsablePlace(c.center, c.rotation) && std::isfinite(c.friction);
 }
 
 }  // namespace
@@ -81,7 +74,7 @@ bool RopeWorld::setSettings(const RopeSettings& settings) {
     Log::error("rope world: maxAnchorSpeed " + number(settings.maxAnchorSpeed) + " must be finite and > 0");
     return false;
   }
-  if (!finite(settings.gravity)) {
+  if (!ropeFinite(settings.gravity)) {
     Log::error("rope world: gravity is not finite");
     return false;
   }
@@ -185,12 +178,10 @@ int RopeWorld::acquireProxy(RopeBodyLink* link) {
       for (int r = 0; r < 3; ++r) b.turns = b.turns || b.inverseInertia[c][r] != 0.0f;
     }
   }
-  b.valid = finite(b.startPosition) && finite(b.startVelocity) && finite(b.startAngularVelocity) &&
-            std::isfinite(b.startRotation.w) && std::isfinite(b.startRotation.x) &&
-            std::isfinite(b.startRotation.y) && std::isfinite(b.startRotation.z) && finite(b.inverseInertia[0]) &&
-            finite(b.inverseInertia[1]) && finite(b.inverseInertia[2]) &&
-            glm::length(b.startPosition) <= kFarthest && glm::length(b.startVelocity) <= kFastest &&
-            glm::length(b.startAngularVelocity) <= kFastest;
+  b.valid = ropeUsablePlace(b.startPosition, b.startRotation) && ropeFinite(b.startVelocity) &&
+            ropeFinite(b.startAngularVelocity) && glm::length(b.startVelocity) <= kRopeFastest &&
+            glm::length(b.startAngularVelocity) <= kRopeFastest && ropeFinite(b.inverseInertia[0]) &&
+            ropeFinite(b.inverseInertia[1]) && ropeFinite(b.inverseInertia[2]);
   if (!b.valid) {
     // Nothing of it can be trusted: the rope lets go of it for this step.
     b.inverseMass = 0.0f;
@@ -272,7 +263,7 @@ void RopeWorld::handBackImpulses(float dt) {
       angular *= keep;
       lead = glm::vec3(0.0f);  // the body will not be where the proxy is; start afresh from it
     }
-    if (!finite(change) || !finite(angular) || !finite(lead)) {
+    if (!ropeFinite(change) || !ropeFinite(angular) || !ropeFinite(lead)) {
       if (!warnedBadImpulse_) {
         warnedBadImpulse_ = true;
         Log::warning("rope world: the rope's pull on a body is not finite; the body gets none of it");

@@ -114,7 +114,10 @@ TEST(RopeSafety, StaticTargetWithoutAPlaceKeepsTheRopeWhereItWas) {
 }
 
 // Code moved the body 5 m away from where the rope holds it (a teleport, a reset that forgot the
-// rope). The rope reels it in at maxAnchorSpeed at most instead of snapping it back.
+// rope). The rope reels it in, toward the pin at maxAnchorSpeed at most, instead of snapping it
+// back: no step changes the body's speed by more than that (and gravity), and it is never thrown
+// faster than twice that (a body reeled in from 5.8 m to 2.9 m swings round faster, as a skater
+// pulling in the arms).
 TEST(RopeSafety, BodyMovedAwayFromItsRopeIsReeledInNotFlung) {
   RopeWorld world;
   auto rope = ropetest::makeHangingRope();
@@ -131,13 +134,18 @@ TEST(RopeSafety, BodyMovedAwayFromItsRopeIsReeledInNotFlung) {
   ropetest::PointMassBody moved({5.0f, -2.9f, 0.0f}, 11.0f);
   moved.setVelocity(body.velocity());
   body = moved;
+  const float most = world.settings().maxAnchorSpeed;
   float fastest = 0.0f;
+  float biggestChange = 0.0f;
   for (int frame = 0; frame < 150; ++frame) {
+    const glm::vec3 before = body.velocity();
     world.step(kStep);
     body.integrate(kStep);
     fastest = std::max(fastest, glm::length(body.velocity()));
+    biggestChange = std::max(biggestChange, glm::length(body.velocity() - before));
   }
-  EXPECT_LE(fastest, world.settings().maxAnchorSpeed + 1.0f);
+  EXPECT_LE(biggestChange, most + 2.0f * 9.81f * kStep);
+  EXPECT_LE(fastest, 2.0f * most);
   EXPECT_LE(glm::length(body.position()), 2.9f * 1.03f);
   for (const RopeParticle& p : rope->particles()) ASSERT_TRUE(finite(p.position));
 }
