@@ -245,7 +245,7 @@ def level8():
     L.cut_area(1.2, 4.8, 6.7, 8.3)
     L.saw(-1.0, 5.6, 0.5, path=[(-1.0, 2.6)], speed=2.0)
     L.spikes(-1.95, -8.6, 8.9)
-    L.finish(4.0, -8.5, 3.0)
+    L.finish(4.45, -8.5, 3.9)  # to the side wall
     return L
 
 

@@ -11,12 +11,14 @@
 // loss.
 //
 // --verify replays the plans stored in Maps/Plans.json instead of searching. Each level's plan and
-// the plans just beside it must win: the pin a little to either side, the cut a little earlier and
-// later, Play pressed a little earlier and later, and (where no saw travels) no wait or a long one
-// on the home screen. Its losing plan must lose, and the home screen must show the finish and the
-// dangers. Then the thirty levels are played in a row from a fresh store, as the autoplay plays
-// them, with a loss or a Back before some of them: each must be won at its first attempt. Exit code
-// 1 when something fails.
+// its margins must win and end within 10 s of the cut: the pin a little to either side, the cut a
+// little earlier and later, Play pressed 0.2 s earlier and later and one to five frames later (the
+// phase of the physics steps), where no saw travels no wait or a long one on the home screen, and
+// the plan played after a Back (the pin dragged 5 m) or a loss. Its losing plan must lose, its rope
+// stretch no more than 3% while hanging and 8% at any moment, and the home screen must show the
+// finish and the dangers. Then the thirty levels are played in a row from a fresh store, as the
+// autoplay plays them, with a loss or a Back before some of them: each must be won at its first
+// attempt. Exit code 1 when something fails.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -42,6 +44,10 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 /// Every tried plan must end, won or lost, this soon after its cut.
 constexpr double kEndsWithin = 10.0;
+/// How far a level's winning plan may stretch its rope: the whole rope while it hangs, and any
+/// piece of it at any moment.
+constexpr float kMaxHangingStretch = 0.03f;
+constexpr float kMaxPlayingStretch = 0.08f;
 
 struct Trial {
   app::Plan plan;
@@ -318,12 +324,14 @@ int verifyPlans(const std::string& assets, int levels, std::optional<int> only) 
     }
     // Without a losing plan, a loss is played as a death.
     const bool loses = !lose.is_object() || losesAlways(assets, index, app::planFrom(lose));
-    const bool levelOk = wins == static_cast<int>(tries.size()) && loses && shape.covered.empty();
+    const bool stretchOk = stretch.hanging <= kMaxHangingStretch && stretch.pieces <= kMaxPlayingStretch;
+    const bool levelOk = wins == static_cast<int>(tries.size()) && ended == static_cast<int>(tries.size()) && loses &&
+                         stretchOk && shape.covered.empty();
     ok = ok && levelOk;
-    std::printf("Map%-3d %s  %d/%zu win  ends %3.0f%%  losing plan %s  stretch hanging %s, playing %s, element %s%s%s%s%s\n",
+    std::printf("Map%-3d %s  %d/%zu win  ends %3.0f%%  losing plan %s  stretch hanging %s, playing %s, element %s%s%s%s%s%s\n",
                 index, levelOk ? "ok  " : "FAIL", wins, tries.size(), 100.0 * ended / static_cast<double>(tries.size()),
                 !lose.is_object() ? "none" : loses ? "loses" : "DOES NOT LOSE", percent(stretch.hanging).c_str(), percent(stretch.pieces).c_str(),
-                percent(stretch.element).c_str(), lost.empty() ? "" : "; ", lost.c_str(),
+                percent(stretch.element).c_str(), stretchOk ? "" : " (TOO MUCH)", lost.empty() ? "" : "; ", lost.c_str(),
                 shape.covered.empty() ? "" : "; home screen: ", coveredText(shape.covered).c_str());
     std::fflush(stdout);
   }
