@@ -261,12 +261,12 @@ def level9():
 
 
 def level10():
-    """A door switch at the track's left end opens the floor above the finish."""
+    """A door switch at the track's right end opens the floor above the finish."""
     L = Level(10, [(-4.2, 7), (4.6, 7)])
     doors = L.doors(0.6, -3.0, 5.6, 0.5)
     L.switch(5.05, 4.0, [doors], rot=90, width=1.8)
     L.cut_area(-1.6, 2.8, 6.2, 7.8)
-    L.finish(0.6, -8.5, 4.0)
+    L.finish(0.2, -8.5, 5.2)  # from one lose zone to the other
     L.lose_zone(-4.4, -8.4, 4.0, 1.4)
     L.lose_zone(4.6, -8.4, 3.6, 1.4)
     return L

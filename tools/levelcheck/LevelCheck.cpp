@@ -239,11 +239,11 @@ std::string describe(const Try& t) {
                                                                         app::rehearsalName(t.after));
 }
 
-// Who plays what before its first attempt in the run in a row: a loss, or Back after moving the
-// pin 0, 2, 5 or 6 m, spread over the levels; the others are played straight away.
+// Who plays what before its first attempt in the run in a row: a loss as played, a death, or Back
+// after moving the pin 0, 2, 5 or 6 m, spread over the levels; the others are played straight away.
 app::Rehearsal rehearsalInARow(int level) {
   app::Rehearsal r;
-  if (level % 3 == 2) r.kind = app::Rehearsal::Kind::Loss;
+  if (level % 3 == 2) r.kind = level % 2 == 0 ? app::Rehearsal::Kind::Loss : app::Rehearsal::Kind::Death;
   if (level % 3 == 0) {
     r.kind = app::Rehearsal::Kind::Back;
     constexpr float metres[] = {0.0f, 2.0f, 5.0f, 6.0f};
@@ -270,7 +270,8 @@ bool playInARow(const std::string& assets, const nlohmann::json& plans, int leve
   bool ok = true;
   for (const app::Attempt& a : driver.attempts()) {
     const bool rehearsalOk = a.rehearsal == app::Rehearsal::Kind::None ||
-                             (a.rehearsal == app::Rehearsal::Kind::Loss && a.outcome == app::Outcome::Lost) ||
+                             ((a.rehearsal == app::Rehearsal::Kind::Loss || a.rehearsal == app::Rehearsal::Kind::Death) &&
+                              a.outcome == app::Outcome::Lost) ||
                              // Dragging the pin may end the level before Back (a saw cuts the rope).
                              (a.rehearsal == app::Rehearsal::Kind::Back &&
                               (a.outcome == app::Outcome::Abandoned || a.outcome == app::Outcome::Lost));
