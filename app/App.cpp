@@ -162,7 +162,9 @@ int run(const Options& options) {
       AutoplayDriver::RehearsalFor before;
       if (!options.autoplayBefore.empty()) {
         Rehearsal r;
-        r.kind = options.autoplayBefore == "loss" ? Rehearsal::Kind::Loss : Rehearsal::Kind::Back;
+        r.kind = options.autoplayBefore == "loss"    ? Rehearsal::Kind::Loss
+                 : options.autoplayBefore == "death" ? Rehearsal::Kind::Death
+                                                     : Rehearsal::Kind::Back;
         if (options.autoplayBefore.rfind("back:", 0) == 0) r.backMetres = std::stof(options.autoplayBefore.substr(5));
         before = [r](int) { return r; };
       }

@@ -56,6 +56,7 @@ const char* rehearsalName(Rehearsal::Kind kind) {
   switch (kind) {
     case Rehearsal::Kind::None: return "play";
     case Rehearsal::Kind::Loss: return "loss";
+    case Rehearsal::Kind::Death: return "death";
     case Rehearsal::Kind::Back: return "back";
   }
   return "?";
@@ -408,11 +409,11 @@ void AutoplayDriver::startAttempt(int level, int map) {
   Plan plan = planFrom(stored);
   const Rehearsal r = rehearsalFor_ && rehearsedLevel_ != level ? rehearsalFor_(level) : Rehearsal{};
   rehearsedLevel_ = level;
-  if (r.kind == Rehearsal::Kind::Loss) {
-    if (stored.is_object() && stored.contains("lose")) {
+  if (r.kind == Rehearsal::Kind::Loss || r.kind == Rehearsal::Kind::Death) {
+    if (r.kind == Rehearsal::Kind::Loss && stored.is_object() && stored.contains("lose")) {
       plan = planFrom(stored["lose"]);
     } else {
-      plan.dieAfter = 0.3f;  // where no plan loses for sure, the body dies where it would be cut
+      plan.dieAfter = 0.3f;  // the body dies where the winning plan would cut
     }
     current_.rehearsal = r.kind;
   } else if (r.kind == Rehearsal::Kind::Back) {

@@ -91,11 +91,11 @@ class PlanRunner {
   glm::mat4 trackPlaced_{1.0f};         ///< and where the track was
 };
 
-/// What the autoplay does at a level before its first real attempt: nothing, a loss (the level's
-/// stored losing plan, or where it has none a death under the pin), or Back after dragging the pin
-/// some metres along the track.
+/// What the autoplay does at a level before its first real attempt: nothing, a loss as played (the
+/// level's stored losing plan, or where it has none a death), a death under the pin (as on a trap;
+/// a loss for sure), or Back after dragging the pin some metres along the track.
 struct Rehearsal {
-  enum class Kind { None, Loss, Back };
+  enum class Kind { None, Loss, Death, Back };
   Kind kind = Kind::None;
   float backMetres = 5.0f;
 };

@@ -46,8 +46,9 @@ std::string usage() {
          "  --screenshot FILE      write a PNG of the screen after --screenshot-frame frames\n"
          "  --screenshot-frame N   frame of the screenshot (default 60)\n"
          "  --autoplay             let the built-in solver play the levels\n"
-         "  --autoplay-before WHAT before each level's winning attempt: loss (lose once), back or\n"
-         "                         back:M (drag the pin M metres, default 5, then Back)\n"
+         "  --autoplay-before WHAT before each level's winning attempt: loss (play its losing plan),\n"
+         "                         death (die under the pin), back or back:M (drag the pin M metres,\n"
+         "                         default 5, then Back)\n"
          "  --level N              start at level N (stores it)\n"
          "  --input-script FILE    replay timed finger events from a JSON file\n"
          "  --scene PATH           scene to load (default Scenes/Main)\n"
@@ -90,9 +91,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
       o.autoplay = true;
     } else if (a == "--autoplay-before") {
       double m = 0;
-      const bool ok = value(v) && (v == "loss" || v == "back" ||
+      const bool ok = value(v) && (v == "loss" || v == "death" || v == "back" ||
                                    (v.rfind("back:", 0) == 0 && parseDouble(v.substr(5), m) && m >= 0 && m <= 100));
-      if (!ok) return fail("snipdrop: --autoplay-before needs loss, back or back:M (0 <= M <= 100)");
+      if (!ok) return fail("snipdrop: --autoplay-before needs loss, death, back or back:M (0 <= M <= 100)");
       o.autoplayBefore = v;
       o.autoplay = true;
     } else if (a == "--frames") {

@@ -23,8 +23,9 @@ struct Options {
   std::string screenshot;
   long screenshotFrame = 60;
   bool autoplay = false;
-  /// What the autoplay does at each level before it plays to win: "" (nothing), "loss" (loses
-  /// once), "back" or "back:M" (drags the pin M metres, default 5, and goes back home).
+  /// What the autoplay does at each level before it plays to win: "" (nothing), "loss" (plays its
+  /// losing plan), "death" (dies under the pin), "back" or "back:M" (drags the pin M metres,
+  /// default 5, and goes back home).
   std::string autoplayBefore;
   std::optional<int> level;
   std::string inputScript;

@@ -19,6 +19,13 @@ void MovablePin::awake() {
   pinDrag = engine::Ref<engine::PathDrag>(gameObject().getComponent<engine::PathDrag>());
   _rigidbody = engine::Ref<engine::Rigidbody>(gameObject().getComponent<engine::Rigidbody>());
   _ropeSolver = engine::Ref<engine::RopeSolver>(gameObject().getComponentInChildren<engine::RopeSolver>());
+  // The rope's end follows the pin at the pace the pin can be dragged: slower, it would trail
+  // behind a quick drag; faster, a jump of the pin would yank the body.
+  if (_ropeSolver && pinDrag && pinDrag->maxSpeed > 0.0f) {
+    engine::RopeSettings settings = _ropeSolver->settings();
+    settings.maxAnchorSpeed = pinDrag->maxSpeed;
+    _ropeSolver->setSettings(settings);
+  }
   if (game()) game()->onStateChange().addListener(this, &MovablePin::ActivateDrag);
   // The template binds the pin's selection event to OnDragSelectedAction.
   if (pinSelectable) pinSelectable->onSelected().addListener(this, &MovablePin::OnDragSelectedAction);

@@ -92,6 +92,7 @@ TEST_F(GameFixture, FingersPressPlayAndDragThePinAlongItsTrack) {
   const glm::vec3 moved = pin->transform().position();
   EXPECT_GT(moved.x, startX + 1.0f) << "dragging right moves the pin right";
   EXPECT_NEAR(moved.y, game()->map()->trackPath->worldPoint(0).y, 1e-3f) << "and keeps it on the track";
+  frames(20);  // the finger rests a moment over the cutting area, and the pin catches up with it
   input.push({engine::PointerEventType::Up, 0, at + glm::vec2(660.0f, 40.0f)});
   frames(2);
   const float released = pin->transform().position().x;

@@ -245,7 +245,7 @@ def level8():
     L.cut_area(1.2, 4.8, 6.7, 8.3)
     L.saw(-1.0, 5.6, 0.5, path=[(-1.0, 2.6)], speed=2.0)
     L.spikes(-1.95, -8.6, 8.9)
-    L.finish(4.0, -8.5, 3.0)
+    L.finish(4.45, -8.5, 3.9)  # to the side wall
     return L
 
 
@@ -261,12 +261,12 @@ def level9():
 
 
 def level10():
-    """A door switch at the track's left end opens the floor above the finish."""
+    """A door switch at the track's right end opens the floor above the finish."""
     L = Level(10, [(-4.2, 7), (4.6, 7)])
     doors = L.doors(0.6, -3.0, 5.6, 0.5)
     L.switch(5.05, 4.0, [doors], rot=90, width=1.8)
     L.cut_area(-1.6, 2.8, 6.2, 7.8)
-    L.finish(0.6, -8.5, 4.0)
+    L.finish(0.2, -8.5, 5.2)  # from one lose zone to the other
     L.lose_zone(-4.4, -8.4, 4.0, 1.4)
     L.lose_zone(4.6, -8.4, 3.6, 1.4)
     return L
@@ -363,8 +363,9 @@ def level27():
     L.switch(0.45, 4.0, [lock], rot=90, width=1.8)
     L.cut_area(2.4, 4.9, 5.2, 7.8)
     L.saw(0.6, -3.0, 1.0)
-    L.finish(3.8, -8.5, 2.8)
-    L.lose_zone(-1.8, -8.4, 9.0, 1.4)
+    # As on level 13, the finish runs to the side wall.
+    L.finish(4.3, -8.5, 4.2)
+    L.lose_zone(-2.05, -8.4, 8.5, 1.4)
     return L
 
 

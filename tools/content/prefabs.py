@@ -72,7 +72,7 @@ def pin():
     return node("Pin", [
         comp("MovablePin", cutVFX=ref("CutVFX"), spikesVFX=ref("Spikes")),
         comp("FingerSelectable", selectRadius=150),
-        comp("PathDrag", maxSpeed=20.0),
+        comp("PathDrag", maxSpeed=10.0),
         comp("Rigidbody", mass=1, isKinematic=True, constraints=PLANAR),
         comp("SphereCollider", radius=0.32),
         mesh("Sphere", (0.22, 0.25, 0.33, 1), meshScale=[0.62, 0.62, 0.62]),

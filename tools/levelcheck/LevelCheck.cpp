@@ -14,12 +14,14 @@
 // loss.
 //
 // --verify replays the plans stored in Maps/Plans.json instead of searching. Each level's plan and
-// the plans just beside it must win: the pin a little to either side, the cut a little earlier and
-// later, Play pressed a little earlier and later, and (where no saw travels) no wait or a long one
-// on the home screen. Its losing plan must lose, and the home screen must show the finish and the
-// dangers. Then the thirty levels are played in a row from a fresh store, as the autoplay plays
-// them, with a loss or a Back before some of them: each must be won at its first attempt. Exit code
-// 1 when something fails.
+// its margins must win and end within 10 s of the cut: the pin a little to either side, the cut a
+// little earlier and later, Play pressed 0.2 s earlier and later and one to five frames later (the
+// phase of the physics steps), where no saw travels no wait or a long one on the home screen, and
+// the plan played after a Back (the pin dragged 5 m) or a loss. Its losing plan must lose, its rope
+// stretch no more than 3% while hanging and 8% at any moment, and the home screen must show the
+// finish and the dangers. Then the thirty levels are played in a row from a fresh store, as the
+// autoplay plays them, with a loss or a Back before some of them: each must be won at its first
+// attempt. Exit code 1 when something fails.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,6 +50,10 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 /// Every tried plan must end, won or lost, this soon after its cut.
 constexpr double kEndsWithin = 10.0;
+/// How far a level's winning plan may stretch its rope: the whole rope while it hangs, and any
+/// piece of it at any moment.
+constexpr float kMaxHangingStretch = 0.03f;
+constexpr float kMaxPlayingStretch = 0.08f;
 /// Levels searched side by side: enough that the cores idle at the end of one level's batch of
 /// trials go to another level's.
 constexpr int kLanes = 6;
@@ -189,6 +195,47 @@ bool losesAlways(const std::string& assets, int index, const app::Plan& plan) {
   return true;
 }
 
+// One play of a margin: a plan, on a fresh start or after a setback at the same level (Back after
+// dragging the pin 5 m, or a loss), as the autoplay plays it.
+struct Try {
+  app::Plan plan;
+  app::Rehearsal::Kind after = app::Rehearsal::Kind::None;
+};
+
+Trial playTry(const std::string& assets, int index, const Try& t, const nlohmann::json& lose) {
+  if (t.after == app::Rehearsal::Kind::None) return play(assets, index, t.plan);
+  engine::MemoryPrefsStore prefs;
+  Trial out{t.plan};
+  out.outcome = app::Outcome::TimedOut;
+  auto runtime = startLevel(assets, prefs, index);
+  if (!runtime) return out;
+  nlohmann::json plans = {{std::to_string(index), app::toJson(t.plan)}};
+  if (lose.is_object()) plans[std::to_string(index)]["lose"] = lose;
+  app::AutoplayDriver driver(*runtime, plans, [&](int) { return app::Rehearsal{t.after, 5.0f}; });
+  driver.setPrinting(false);
+  for (int frame = 0; frame < 60 * 60 && driver.attempts().size() < 2; ++frame) {
+    driver.tick();
+    runtime->frame(kFrame);
+  }
+  if (driver.attempts().size() < 2) return out;
+  const app::Attempt& a = driver.attempts()[1];
+  out.outcome = a.outcome;
+  out.cutToEnd = a.cutToEnd;
+  out.cutAt = a.cutToEnd >= 0.0 ? 0.0 : -1.0;
+  out.stretch = a.stretch;
+  return out;
+}
+
+// Everything a plan must also win with to count as fair.
+std::vector<Try> margins(const app::Plan& plan, float trackLength, bool movingSaws) {
+  std::vector<Try> out;
+  for (const app::Plan& p : neighbours(plan, trackLength)) out.push_back({p});
+  for (const app::Plan& p : momentNeighbours(plan, movingSaws)) out.push_back({p});
+  out.push_back({plan, app::Rehearsal::Kind::Back});
+  out.push_back({plan, app::Rehearsal::Kind::Loss});
+  return out;
+}
+
 int countLevels(const std::string& assets) {
   engine::ComponentRegistry registry;
   engine::ResourceFolder folder(app::findAssetsDir(assets), registry);
@@ -202,11 +249,16 @@ std::string describe(const app::Plan& p) {
   return b;
 }
 
-// Who plays what before its first attempt in the run in a row: a loss, or Back after moving the
-// pin 0, 2, 5 or 6 m, spread over the levels; the others are played straight away.
+std::string describe(const Try& t) {
+  return describe(t.plan) + (t.after == app::Rehearsal::Kind::None ? "" : std::string(" after a ") +
+                                                                        app::rehearsalName(t.after));
+}
+
+// Who plays what before its first attempt in the run in a row: a loss as played, a death, or Back
+// after moving the pin 0, 2, 5 or 6 m, spread over the levels; the others are played straight away.
 app::Rehearsal rehearsalInARow(int level) {
   app::Rehearsal r;
-  if (level % 3 == 2) r.kind = app::Rehearsal::Kind::Loss;
+  if (level % 3 == 2) r.kind = level % 2 == 0 ? app::Rehearsal::Kind::Loss : app::Rehearsal::Kind::Death;
   if (level % 3 == 0) {
     r.kind = app::Rehearsal::Kind::Back;
     constexpr float metres[] = {0.0f, 2.0f, 5.0f, 6.0f};
@@ -233,7 +285,8 @@ bool playInARow(const std::string& assets, const nlohmann::json& plans, int leve
   bool ok = true;
   for (const app::Attempt& a : driver.attempts()) {
     const bool rehearsalOk = a.rehearsal == app::Rehearsal::Kind::None ||
-                             (a.rehearsal == app::Rehearsal::Kind::Loss && a.outcome == app::Outcome::Lost) ||
+                             ((a.rehearsal == app::Rehearsal::Kind::Loss || a.rehearsal == app::Rehearsal::Kind::Death) &&
+                              a.outcome == app::Outcome::Lost) ||
                              // Dragging the pin may end the level before Back (a saw cuts the rope).
                              (a.rehearsal == app::Rehearsal::Kind::Back &&
                               (a.outcome == app::Outcome::Abandoned || a.outcome == app::Outcome::Lost));
@@ -269,13 +322,14 @@ int verifyPlans(levelcheck::WorkerPool& pool, const std::string& assets, int lev
     }
     const app::Plan plan = app::planFrom(*it);
     const LevelShape shape = shapeOf(assets, index);
-    std::vector<app::Plan> tries = neighbours(plan, shape.trackLength);
-    for (const app::Plan& p : momentNeighbours(plan, shape.movingSaws)) tries.push_back(p);
-    tries.insert(tries.begin(), plan);
+    const nlohmann::json lose = it->value("lose", nlohmann::json());
+    std::vector<Try> tries = margins(plan, shape.trackLength, shape.movingSaws);
+    tries.insert(tries.begin(), Try{plan});
     int wins = 0, ended = 0;
     std::string lost;
     app::RopeStretch stretch;
-    const std::vector<Trial> played = playAll(pool, assets, index, tries);
+    const std::vector<Trial> played =
+        pool.map<Trial>(tries.size(), [&](size_t i) { return playTry(assets, index, tries[i], lose); });
     for (size_t k = 0; k < tries.size(); ++k) {
       const Trial& t = played[k];
       if (k == 0) stretch = t.stretch;
@@ -287,13 +341,15 @@ int verifyPlans(levelcheck::WorkerPool& pool, const std::string& assets, int lev
       }
     }
     // Without a losing plan, a loss is played as a death.
-    const bool loses = !it->contains("lose") || losesAlways(assets, index, app::planFrom((*it)["lose"]));
-    const bool levelOk = wins == static_cast<int>(tries.size()) && loses && shape.covered.empty();
+    const bool loses = !lose.is_object() || losesAlways(assets, index, app::planFrom(lose));
+    const bool stretchOk = stretch.hanging <= kMaxHangingStretch && stretch.pieces <= kMaxPlayingStretch;
+    const bool levelOk = wins == static_cast<int>(tries.size()) && ended == static_cast<int>(tries.size()) && loses &&
+                         stretchOk && shape.covered.empty();
     ok = ok && levelOk;
-    std::printf("Map%-3d %s  %d/%zu win  ends %3.0f%%  losing plan %s  stretch hanging %s, playing %s, element %s%s%s%s%s\n",
+    std::printf("Map%-3d %s  %d/%zu win  ends %3.0f%%  losing plan %s  stretch hanging %s, playing %s, element %s%s%s%s%s%s\n",
                 index, levelOk ? "ok  " : "FAIL", wins, tries.size(), 100.0 * ended / static_cast<double>(tries.size()),
-                !it->contains("lose") ? "none" : loses ? "loses" : "DOES NOT LOSE", percent(stretch.hanging).c_str(), percent(stretch.pieces).c_str(),
-                percent(stretch.element).c_str(), lost.empty() ? "" : "; ", lost.c_str(),
+                !lose.is_object() ? "none" : loses ? "loses" : "DOES NOT LOSE", percent(stretch.hanging).c_str(), percent(stretch.pieces).c_str(),
+                percent(stretch.element).c_str(), stretchOk ? "" : " (TOO MUCH)", lost.empty() ? "" : "; ", lost.c_str(),
                 shape.covered.empty() ? "" : "; home screen: ", coveredText(shape.covered).c_str());
     std::fflush(stdout);
   }
@@ -433,52 +489,6 @@ int main(int argc, char** argv) {
       ended += t.cut() && t.ended() ? 1 : 0;
     }
     auto at = [&](size_t v, size_t w, size_t k) -> const Trial& { return trials[(v * nw + w) * per + k]; };
-    // Fairness: prefer a winning plan whose grid neighbours win too, and keep the first whose
-    // close neighbours (pin, cut and Play moment) all win when played.
-    bool fair = false;
-    if (best) {
-      std::vector<std::pair<int, const Trial*>> candidates;
-      for (size_t v = 0; v < rows.size(); ++v) {
-        for (size_t w = 0; w < nw; ++w) {
-          for (size_t k = 0; k < per; ++k) {
-            if (at(v, w, k).outcome != app::Outcome::Won) continue;
-            int score = 0;
-            if (k > 0 && at(v, w, k - 1).outcome == app::Outcome::Won) ++score;
-            if (k + 1 < per && at(v, w, k + 1).outcome == app::Outcome::Won) ++score;
-            if (w > 0 && at(v, w - 1, k).outcome == app::Outcome::Won) ++score;
-            if (w + 1 < nw && at(v, w + 1, k).outcome == app::Outcome::Won) ++score;
-            candidates.emplace_back(score, &at(v, w, k));
-          }
-        }
-      }
-      std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-      // The candidates are played a few at a time, enough to keep every worker busy.
-      auto nearOf = [&](const app::Plan& plan) {
-        std::vector<app::Plan> near = neighbours(plan, shape.trackLength);
-        for (const app::Plan& p : momentNeighbours(plan, shape.movingSaws)) near.push_back(p);
-        return near;
-      };
-      const size_t tried = std::min<size_t>(candidates.size(), 24);
-      const size_t batch = std::max<size_t>(1, (static_cast<size_t>(pool.workers()) + 3) / 4);
-      for (size_t from = 0; from < tried && !fair; from += batch) {
-        const size_t to = std::min(tried, from + batch);
-        std::vector<app::Plan> tries;
-        for (size_t c = from; c < to; ++c) {
-          for (const app::Plan& n : nearOf(candidates[c].second->plan)) tries.push_back(n);
-        }
-        const std::vector<Trial> played = playAll(pool, assets, index, tries);
-        for (size_t c = from, offset = 0; c < to && !fair; ++c) {
-          const size_t count = nearOf(candidates[c].second->plan).size();
-          bool all = true;
-          for (size_t k = 0; k < count; ++k) all = all && played[offset + k].outcome == app::Outcome::Won;
-          offset += count;
-          if (all) {
-            best = candidates[c].second;
-            fair = true;
-          }
-        }
-      }
-    }
     // The losing plan: of those whose neighbours along the track lose too, one that loses soonest
     // after its cut and whatever the phase of the physics steps; none where no such plan exists
     // (a loss is then played as a death).
@@ -500,6 +510,51 @@ int main(int argc, char** argv) {
     const Trial* lose = nullptr;
     for (size_t c = 0; c < losing.size() && c < 5 && !lose; ++c) {
       if (losesAlways(assets, index, losing[c].second->plan)) lose = losing[c].second;
+    }
+    // Fairness: prefer a winning plan whose grid neighbours win too, and keep the first whose
+    // margins (the pin, the cut and the Play moment a little off, and a Back or a loss before)
+    // all win when played.
+    bool fair = false;
+    if (best) {
+      std::vector<std::pair<int, const Trial*>> candidates;
+      for (size_t v = 0; v < rows.size(); ++v) {
+        for (size_t w = 0; w < nw; ++w) {
+          for (size_t k = 0; k < per; ++k) {
+            if (at(v, w, k).outcome != app::Outcome::Won) continue;
+            int score = 0;
+            if (k > 0 && at(v, w, k - 1).outcome == app::Outcome::Won) ++score;
+            if (k + 1 < per && at(v, w, k + 1).outcome == app::Outcome::Won) ++score;
+            if (w > 0 && at(v, w - 1, k).outcome == app::Outcome::Won) ++score;
+            if (w + 1 < nw && at(v, w + 1, k).outcome == app::Outcome::Won) ++score;
+            candidates.emplace_back(score, &at(v, w, k));
+          }
+        }
+      }
+      std::stable_sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      // The candidates are played a few at a time, enough to keep every worker busy.
+      const nlohmann::json loseJson = lose ? app::toJson(lose->plan) : nlohmann::json();
+      auto nearOf = [&](const app::Plan& plan) { return margins(plan, shape.trackLength, shape.movingSaws); };
+      const size_t tried = std::min<size_t>(candidates.size(), 24);
+      const size_t batch = std::max<size_t>(1, (static_cast<size_t>(pool.workers()) + 3) / 4);
+      for (size_t from = 0; from < tried && !fair; from += batch) {
+        const size_t to = std::min(tried, from + batch);
+        std::vector<Try> tries;
+        for (size_t c = from; c < to; ++c) {
+          for (const Try& n : nearOf(candidates[c].second->plan)) tries.push_back(n);
+        }
+        const std::vector<Trial> played =
+            pool.map<Trial>(tries.size(), [&](size_t i) { return playTry(assets, index, tries[i], loseJson); });
+        for (size_t c = from, offset = 0; c < to && !fair; ++c) {
+          const size_t count = nearOf(candidates[c].second->plan).size();
+          bool all = true;
+          for (size_t k = 0; k < count; ++k) all = all && played[offset + k].outcome == app::Outcome::Won;
+          offset += count;
+          if (all) {
+            best = candidates[c].second;
+            fair = true;
+          }
+        }
+      }
     }
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - l0).count();
     const double share = trials.empty() ? 0.0 : static_cast<double>(wins) / static_cast<double>(trials.size());
