@@ -24,14 +24,20 @@ foreach(jobs 1 4)
     COMMAND ${LEVELCHECK} --assets ${assets} ${only} --quiet --jobs ${jobs}
             --report ${WORK}/report-${jobs}.json --write-plans ${WORK}/plans-${jobs}.json
     RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
-  if(NOT result EQUAL 0)
+  # 1 says some level lacks a plan or a margin (a subset of the levels, renumbered, may): the same
+  # verdict must come from any number of workers; anything else is a failure of the checker.
+  if(NOT result EQUAL 0 AND NOT result EQUAL 1)
     message(FATAL_ERROR "levelcheck --jobs ${jobs} failed with ${result}")
   endif()
+  set(result_${jobs} ${result})
   file(READ ${WORK}/report-${jobs}.json report)
   string(REGEX REPLACE "\"seconds\": [0-9.e+-]+" "" report "${report}")
   set(report_${jobs} "${report}")
   file(READ ${WORK}/plans-${jobs}.json plans_${jobs})
 endforeach()
+if(NOT result_1 EQUAL result_4)
+  message(FATAL_ERROR "levelcheck ends with ${result_1} with one worker and ${result_4} with four")
+endif()
 if(NOT report_1 STREQUAL report_4)
   message(FATAL_ERROR "the reports differ:\n${report_1}\n---\n${report_4}")
 endif()
