@@ -106,6 +106,7 @@ int run(const Options& options) {
   config.window = window;
   config.windowSize = options.window;
   config.offscreenRendering = offscreen;
+  config.shaderCacheFolder = dataDir + "/shaders";
   int exitCode = 0;
   {
     Runtime runtime(config);
@@ -127,7 +128,13 @@ int run(const Options& options) {
       // A window is paced to its display (or to --fps); a headless run goes as fast as it can.
       engine::SteadyFrameClock clock;
       std::optional<engine::FramePacer> pacer;
-      if (window) pacer.emplace(clock, runtime.framePacing(options.fpsGiven ? options.fps : 0.0));
+      if (window) {
+        pacer.emplace(clock, runtime.framePacing(options.fpsGiven ? options.fps : 0.0));
+        engine::Log::info(pacer->mode() == engine::FramePacer::Mode::Probing
+                              ? "frames: vsync asked for; watching the first frames to see that it blocks"
+                              : "frames: no vsync; limited to " +
+                                    std::to_string(static_cast<int>(1.0 / pacer->interval() + 0.5)) + " per second");
+      }
       bool resumed = false;
       for (;;) {
         if (engine::QuitSignals::requested()) break;

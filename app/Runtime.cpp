@@ -109,6 +109,7 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
             : config.offscreenRendering ? engine::GraphicsConfig::Mode::Offscreen
                                         : engine::GraphicsConfig::Mode::Headless;
   if (config.windowSize) gc.windowSize = {config.windowSize->first, config.windowSize->second};
+  gc.shaderCacheFolder = config.shaderCacheFolder;
   // SDL's offscreen driver renders in software, where multisampling costs more than it gives.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && std::string(driver) == "offscreen") gc.msaaSamples = 0;
@@ -119,7 +120,8 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
   w.addSystem<engine::UiRenderSystem>(g.rendering() ? &g.drawList() : nullptr);
   engine::AudioDeviceSettings audio;
   audio.mode = config.window ? engine::AudioMode::Device : engine::AudioMode::None;
-  w.addSystem<engine::AudioSystem>(audio);
+  // A window's first frame does not wait for the sound device.
+  w.addSystem<engine::AudioSystem>(audio, config.window);
 }
 
 Runtime::~Runtime() {

@@ -28,6 +28,7 @@ struct RuntimeConfig {
   bool window = false;                   ///< open a window (else headless: nothing drawn, no sound)
   std::optional<std::pair<int, int>> windowSize;
   bool offscreenRendering = false;       ///< headless, but render frames (for screenshots)
+  std::string shaderCacheFolder;         ///< linked programs kept between runs (empty: none)
 };
 
 /// The whole game on one world: the component registry, the resource folder, every engine

@@ -26,8 +26,17 @@ void removeFrom(std::vector<T*>& list, T* item) {
 
 }  // namespace
 
-AudioSystem::AudioSystem(AudioDeviceSettings settings)
-    : world_(std::make_shared<World*>(nullptr)), device_(AudioDevice::open(withWorldClock(std::move(settings), world_))) {}
+AudioSystem::AudioSystem(AudioDeviceSettings settings) : AudioSystem(std::move(settings), false) {}
+
+AudioSystem::AudioSystem(AudioDeviceSettings settings, bool openAfterFirstFrame)
+    : world_(std::make_shared<World*>(nullptr)), settings_(withWorldClock(std::move(settings), world_)) {
+  if (!openAfterFirstFrame) device();
+}
+
+AudioDevice& AudioSystem::device() {
+  if (!device_) device_.emplace(AudioDevice::open(settings_));
+  return *device_;
+}
 
 AudioSystem::~AudioSystem() { *world_ = nullptr; }
 
@@ -39,17 +48,20 @@ AudioSystem* AudioSystem::of(World& world) {
 
 void AudioSystem::lateFrame(World& world) {
   *world_ = &world;
+  // Waiting to open: nothing has played yet, so there is no voice to update or listener to pose.
+  if (!device_ && world.time().frameCount < 2) return;
+  AudioDevice& out = device();
   if (const AudioListener* listener = activeListener()) {
     const Transform& t = listener->transform();
     const std::uint64_t version = t.version();
     if (listener != posedListener_ || version != posedVersion_) {
-      device_.setListener({t.position(), t.rotation()});
+      out.setListener({t.position(), t.rotation()});
       posedListener_ = listener;
       posedVersion_ = version;
     }
   }
   for (AudioSource* source : sources_) source->followTransform();
-  device_.update();
+  out.update();
 }
 
 void AudioSystem::addSource(AudioSource& source) {

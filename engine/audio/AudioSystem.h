@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -23,12 +24,17 @@ class AudioSystem : public System {
   /// None mode with no clock of its own runs on the world's real time (realtimeSinceStartup), so
   /// headless runs and tests see clips end as frames advance, whatever the time scale.
   explicit AudioSystem(AudioDeviceSettings settings = {});
+  /// With `openAfterFirstFrame` the device opens at the end of the second frame, or earlier when
+  /// a sound needs it: a window's first frame does not wait for the sound system.
+  AudioSystem(AudioDeviceSettings settings, bool openAfterFirstFrame);
   ~AudioSystem() override;
 
   int order() const override { return kOrder; }
   void lateFrame(World& world) override;
 
-  AudioDevice& device() { return device_; }
+  /// The device, opened now if it was waiting.
+  AudioDevice& device();
+  bool deviceOpen() const { return device_.has_value(); }
   /// The listener the device follows: the earliest enabled one still enabled; null if none.
   AudioListener* activeListener() const { return listeners_.empty() ? nullptr : listeners_.front(); }
 
@@ -46,7 +52,8 @@ class AudioSystem : public System {
 
   // Shared with the device clock, which may be called as long as voices live; cleared on destruction.
   std::shared_ptr<World*> world_;
-  AudioDevice device_;
+  AudioDeviceSettings settings_;  ///< until the device opens
+  std::optional<AudioDevice> device_;
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;
   const AudioListener* posedListener_ = nullptr;

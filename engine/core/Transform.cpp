@@ -17,6 +17,8 @@ Transform* Transform::parent() const {
 
 void Transform::markDirty() {
   dirty_ = true;
+  inverseDirty_ = true;
+  rotationDirty_ = true;
   version_ = ++gTransformVersion;
   for (GameObject* child : owner_->children()) child->transform().markDirty();
 }
@@ -57,13 +59,23 @@ const glm::mat4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+  if (inverseDirty_) {
+    inverseWorld_ = glm::inverse(localToWorldMatrix());
+    inverseDirty_ = false;
+  }
+  return inverseWorld_;
+}
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
 
 glm::quat Transform::rotation() const {
-  const Transform* p = parent();
-  return p ? p->rotation() * localRotation_ : localRotation_;
+  if (rotationDirty_) {
+    const Transform* p = parent();
+    worldRotation_ = p ? p->rotation() * localRotation_ : localRotation_;
+    rotationDirty_ = false;
+  }
+  return worldRotation_;
 }
 
 glm::vec3 Transform::lossyScale() const {
@@ -93,7 +105,8 @@ void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const { return glm::vec3(localToWorldMatrix() * glm::vec4(p, 1.0f)); }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
-  return glm::vec3(worldToLocalMatrix() * glm::vec4(p, 1.0f));
+  worldToLocalMatrix();
+  return glm::vec3(inverseWorld_ * glm::vec4(p, 1.0f));
 }
 
 glm::vec3 Transform::transformDirection(const glm::vec3& d) const { return rotation() * d; }

@@ -67,6 +67,12 @@ class Transform {
   glm::vec3 localScale_{1.0f};
   mutable glm::mat4 world_{1.0f};
   mutable bool dirty_ = true;
+  // Worked out on demand like world_ and kept until the next change here or above: placing
+  // several children of one parent inverts the parent once.
+  mutable glm::mat4 inverseWorld_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable bool inverseDirty_ = true;
+  mutable bool rotationDirty_ = true;
   uint64_t version_ = 1;
 };
 

@@ -49,7 +49,9 @@ GraphicsSystem::GraphicsSystem(GraphicsConfig config, Screen* screen) : config_(
     Log::error("graphics: no window could be opened; running without drawing");
     return;
   }
-  renderer_ = GlRenderer::create(meshes_);
+  RendererConfig rc;
+  rc.shaderCacheFolder = config_.shaderCacheFolder;
+  renderer_ = GlRenderer::create(meshes_, rc);
   if (!renderer_) {
     Log::error("graphics: no OpenGL 3.3 renderer; running without drawing");
     window_.reset();

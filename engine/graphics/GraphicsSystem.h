@@ -29,6 +29,7 @@ struct GraphicsConfig {
   glm::ivec2 windowSize{0, 0}; ///< {0, 0}: the largest portrait size that fits the display
   bool vsync = true;
   int msaaSamples = 4;  ///< multisampling asked of the window (it falls back to none)
+  std::string shaderCacheFolder;  ///< where linked programs are kept between runs (empty: none)
 };
 
 /// Keeps the scene's cameras and renderers (they register while enabled), advances particles in

@@ -41,7 +41,7 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s) : settings(s) {
 
 void PhysicsWorld::Impl::prewarm() {
   // Bullet's arrays (overlapping pairs, manifolds, islands, solver pools) grow to the largest step
-  // they have seen and keep that size. Two steps of a heap of touching, jointed boxes grow them
+  // they have seen and keep that size. One step of a heap of touching, jointed boxes grows them
   // well past what a level needs, so that play does not allocate; then the world is as new again.
   constexpr int kSide = 4;
   constexpr int kLayers = 3;
@@ -65,7 +65,7 @@ void PhysicsWorld::Impl::prewarm() {
       world->addConstraint(links.back().get());
     }
   }
-  for (int i = 0; i < 2; ++i) world->stepSimulation(0.02f, 0, 0.02f);
+  world->stepSimulation(0.02f, 0, 0.02f);
   for (auto& c : links) world->removeConstraint(c.get());
   for (auto& b : heap) world->removeRigidBody(b.get());
   // The broadphase starts over (ids, stages, trees) and the solver forgets its seed, so a world

@@ -11,8 +11,8 @@ BackgroundPass::~BackgroundPass() {
   if (vao_ != 0) gl::DeleteVertexArrays(1, &vao_);
 }
 
-bool BackgroundPass::init() {
-  if (!program_.build("background", shaders::kBackgroundVertex, shaders::kBackgroundFragment)) return false;
+bool BackgroundPass::init(const ShaderCache* cache) {
+  if (!program_.build("background", shaders::kBackgroundVertex, shaders::kBackgroundFragment, cache)) return false;
   uTop_ = program_.uniform("uTop");
   uBottom_ = program_.uniform("uBottom");
   uAspect_ = program_.uniform("uAspect");

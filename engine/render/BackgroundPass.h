@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class ShaderCache;
+
 /// Fills the screen with the environment's vertical gradient, behind everything.
 class BackgroundPass {
  public:
@@ -15,7 +17,8 @@ class BackgroundPass {
   BackgroundPass& operator=(const BackgroundPass&) = delete;
 
   /// Builds the shader and buffers; false (logged) when the shader fails.
-  bool init();
+  /// Builds the program (from `cache` when it holds it; null: from source).
+  bool init(const ShaderCache* cache = nullptr);
   /// Covers the viewport; leaves depth untouched.
   void draw(const FrameContext& frame, FrameStats& stats);
 

@@ -11,6 +11,7 @@ namespace engine::gl {
 
 #define SNIPDROP_GL_DEFINE(name) decltype(&::gl##name) name = nullptr;
 SNIPDROP_GL_FUNCTIONS(SNIPDROP_GL_DEFINE)
+SNIPDROP_GL_OPTIONAL_FUNCTIONS(SNIPDROP_GL_DEFINE)
 #undef SNIPDROP_GL_DEFINE
 
 bool load() {
@@ -26,6 +27,9 @@ bool load() {
   }
   SNIPDROP_GL_FUNCTIONS(SNIPDROP_GL_RESOLVE)
 #undef SNIPDROP_GL_RESOLVE
+#define SNIPDROP_GL_RESOLVE_OPTIONAL(name) name = reinterpret_cast<decltype(name)>(SDL_GL_GetProcAddress("gl" #name));
+  SNIPDROP_GL_OPTIONAL_FUNCTIONS(SNIPDROP_GL_RESOLVE_OPTIONAL)
+#undef SNIPDROP_GL_RESOLVE_OPTIONAL
 
   GLint major = 0;
   GLint minor = 0;

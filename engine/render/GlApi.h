@@ -23,10 +23,14 @@
   X(Uniform4f) X(UniformMatrix3fv) X(UniformMatrix4fv) X(UseProgram)                      \
   X(VertexAttribDivisor) X(VertexAttribPointer) X(Viewport)
 
+// Entry points a 3.3 context may lack (null then): program binaries (GL 4.1, ARB_get_program_binary).
+#define SNIPDROP_GL_OPTIONAL_FUNCTIONS(X) X(GetProgramBinary) X(ProgramBinary) X(ProgramParameteri)
+
 namespace engine::gl {
 
 #define SNIPDROP_GL_DECLARE(name) extern decltype(&::gl##name) name;
 SNIPDROP_GL_FUNCTIONS(SNIPDROP_GL_DECLARE)
+SNIPDROP_GL_OPTIONAL_FUNCTIONS(SNIPDROP_GL_DECLARE)
 #undef SNIPDROP_GL_DECLARE
 
 /// Resolves every entry point from the current context. Needs a current GL 3.3 context; logs

@@ -22,9 +22,15 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const MeshLibrary& meshes, const 
 bool GlRenderer::init(const RendererConfig& config) {
   const auto* name = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
   deviceName_ = name != nullptr ? name : "unknown";
-  if (!background_.init() || !meshPass_.init() || !linePass_.init() || !particlePass_.init() ||
-      !overlayPass_.init()) {
+  if (!config.shaderCacheFolder.empty()) shaderCache_ = std::make_unique<ShaderCache>(config.shaderCacheFolder);
+  const ShaderCache* cache = shaderCache_.get();
+  if (!background_.init(cache) || !meshPass_.init(cache) || !linePass_.init(cache) || !particlePass_.init(cache) ||
+      !overlayPass_.init(cache)) {
     return false;  // the failing shader logged its message
+  }
+  if (cache && cache->usable()) {
+    Log::info("[render] programs: " + std::to_string(cache->loaded()) + " from " + cache->folder() + ", " +
+              std::to_string(cache->stored()) + " compiled and stored");
   }
   if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
     Log::warning(std::string("[render] PNG support of SDL_image is missing: ") + IMG_GetError());

@@ -18,6 +18,7 @@
 #include "engine/render/MeshPass.h"
 #include "engine/render/OverlayPass.h"
 #include "engine/render/ParticlePass.h"
+#include "engine/render/ShaderCache.h"
 #include "engine/render/TextCache.h"
 #include "engine/render/TextStyle.h"
 #include "engine/render/TextureStore.h"
@@ -32,6 +33,8 @@ struct RendererConfig {
   std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   /// Text textures kept beyond those drawn in the current frame.
   size_t textCacheCapacity = 256;
+  /// Where linked programs are kept between runs (empty: compiled at every start).
+  std::string shaderCacheFolder;
 };
 
 /// The OpenGL 3.3 backend: draws a DrawList (backdrop, lit meshes, lines, particles, then the
@@ -75,6 +78,9 @@ class GlRenderer {
   /// Waits until the GPU has drawn everything queued (timing and benchmarks only).
   void finish() const;
 
+  /// The cache the programs were built with (null without a folder).
+  const ShaderCache* shaderCache() const { return shaderCache_.get(); }
+
   /// The GL renderer string, for logs ("llvmpipe ..." under software rendering).
   const std::string& deviceName() const { return deviceName_; }
 
@@ -92,6 +98,7 @@ class GlRenderer {
   OverlayPass overlayPass_;
   TextureStore textures_;
   std::unique_ptr<TextCache> texts_;
+  std::unique_ptr<ShaderCache> shaderCache_;
   glm::ivec2 lastViewport_{0, 0};
   std::string deviceName_;
 };

@@ -14,8 +14,8 @@ LinePass::~LinePass() {
   if (vao_ != 0) gl::DeleteVertexArrays(1, &vao_);
 }
 
-bool LinePass::init() {
-  if (!program_.build("line", shaders::kLineVertex, shaders::kLineFragment)) return false;
+bool LinePass::init(const ShaderCache* cache) {
+  if (!program_.build("line", shaders::kLineVertex, shaders::kLineFragment, cache)) return false;
   uViewProj_ = program_.uniform("uViewProj");
   gl::GenVertexArrays(1, &vao_);
   gl::BindVertexArray(vao_);

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class ShaderCache;
+
 /// Draws every polyline of a frame as camera-facing strips, in one draw call.
 class LinePass {
  public:
@@ -21,7 +23,8 @@ class LinePass {
   LinePass& operator=(const LinePass&) = delete;
 
   /// Builds the shader and buffers; false (logged) when the shader fails.
-  bool init();
+  /// Builds the program (from `cache` when it holds it; null: from source).
+  bool init(const ShaderCache* cache = nullptr);
   /// Builds the strips for the camera of `frame` and draws them depth-tested.
   void draw(const DrawList& list, const FrameContext& frame, FrameStats& stats);
 

@@ -33,8 +33,8 @@ MeshPass::~MeshPass() {
   }
 }
 
-bool MeshPass::init() {
-  if (!program_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment)) return false;
+bool MeshPass::init(const ShaderCache* cache) {
+  if (!program_.build("mesh", shaders::kMeshVertex, shaders::kMeshFragment, cache)) return false;
   uViewProj_ = program_.uniform("uViewProj");
   uModel_ = program_.uniform("uModel");
   uNormalMatrix_ = program_.uniform("uNormalMatrix");

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class ShaderCache;
+
 class MeshLibrary;
 
 /// Draws lit meshes: opaque ones grouped by mesh, see-through ones back to front.
@@ -22,7 +24,8 @@ class MeshPass {
   MeshPass& operator=(const MeshPass&) = delete;
 
   /// Builds the shader and buffers; false (logged) when the shader fails.
-  bool init();
+  /// Builds the program (from `cache` when it holds it; null: from source).
+  bool init(const ShaderCache* cache = nullptr);
   /// Uploads the meshes added to the library since the last call.
   void sync(const MeshLibrary& library);
   /// Draws the opaque (alpha 1) or the see-through items of `items`.

@@ -44,8 +44,8 @@ OverlayPass::~OverlayPass() {
   if (white_ != 0) gl::DeleteTextures(1, &white_);
 }
 
-bool OverlayPass::init() {
-  if (!program_.build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment)) return false;
+bool OverlayPass::init(const ShaderCache* cache) {
+  if (!program_.build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, cache)) return false;
   uScreen_ = program_.uniform("uScreen");
   uTexture_ = program_.uniform("uTexture");
 

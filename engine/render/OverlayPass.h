@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class ShaderCache;
+
 class TextCache;
 class TextureStore;
 
@@ -26,7 +28,8 @@ class OverlayPass {
   OverlayPass& operator=(const OverlayPass&) = delete;
 
   /// Builds the shader and buffers; false (logged) when the shader fails.
-  bool init();
+  /// Builds the program (from `cache` when it holds it; null: from source).
+  bool init(const ShaderCache* cache = nullptr);
   /// Draws the overlay items over everything; texts are fetched from (or rasterized into) `texts`.
   void draw(const DrawList& list, const FrameContext& frame, TextCache& texts, const TextureStore& textures,
             FrameStats& stats);

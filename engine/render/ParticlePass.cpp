@@ -15,8 +15,8 @@ ParticlePass::~ParticlePass() {
   if (cornerBuffer_ != 0) gl::DeleteBuffers(1, &cornerBuffer_);
 }
 
-bool ParticlePass::init() {
-  if (!program_.build("particle", shaders::kParticleVertex, shaders::kParticleFragment)) return false;
+bool ParticlePass::init(const ShaderCache* cache) {
+  if (!program_.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, cache)) return false;
   uViewProj_ = program_.uniform("uViewProj");
   uRight_ = program_.uniform("uRight");
   uUp_ = program_.uniform("uUp");

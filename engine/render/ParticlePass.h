@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class ShaderCache;
+
 /// Draws all particles of a frame as instanced billboards, in one draw call.
 class ParticlePass {
  public:
@@ -20,7 +22,8 @@ class ParticlePass {
   ParticlePass& operator=(const ParticlePass&) = delete;
 
   /// Builds the shader and buffers; false (logged) when the shader fails.
-  bool init();
+  /// Builds the program (from `cache` when it holds it; null: from source).
+  bool init(const ShaderCache* cache = nullptr);
   /// Depth-tested against the scene but not writing depth, so particles blend over each other.
   void draw(const DrawList& list, const FrameContext& frame, FrameStats& stats);
 

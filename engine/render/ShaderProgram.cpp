@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
+#include "engine/render/ShaderCache.h"
 
 namespace engine {
 namespace {
@@ -29,7 +30,16 @@ ShaderProgram::~ShaderProgram() {
   if (program_ != 0) gl::DeleteProgram(program_);
 }
 
-bool ShaderProgram::build(const std::string& name, const char* vertexSource, const char* fragmentSource) {
+bool ShaderProgram::build(const std::string& name, const char* vertexSource, const char* fragmentSource,
+                          const ShaderCache* cache) {
+  const bool cached = cache && cache->usable();
+  if (cached) {
+    if (const GLuint program = cache->load(name, vertexSource, fragmentSource)) {
+      if (program_ != 0) gl::DeleteProgram(program_);
+      program_ = program;
+      return true;
+    }
+  }
   GLuint vs = compile(name, GL_VERTEX_SHADER, vertexSource);
   GLuint fs = compile(name, GL_FRAGMENT_SHADER, fragmentSource);
   if (vs == 0 || fs == 0) {
@@ -38,6 +48,7 @@ bool ShaderProgram::build(const std::string& name, const char* vertexSource, con
     return false;
   }
   GLuint program = gl::CreateProgram();
+  if (cached) gl::ProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   gl::AttachShader(program, vs);
   gl::AttachShader(program, fs);
   gl::LinkProgram(program);
@@ -52,6 +63,7 @@ bool ShaderProgram::build(const std::string& name, const char* vertexSource, con
     gl::DeleteProgram(program);
     return false;
   }
+  if (cached) cache->store(name, vertexSource, fragmentSource, program);
   if (program_ != 0) gl::DeleteProgram(program_);
   program_ = program;
   return true;

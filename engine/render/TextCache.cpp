@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 #include "engine/core/Log.h"
@@ -69,8 +70,16 @@ TextCache::TextCache(std::string regularFontPath, std::string boldFontPath, size
     return;
   }
   ttfReady_ = true;
-  // Open each font once now so a wrong path is reported at start, not at the first label.
-  for (int i = 0; i < 2; ++i) fontOk_[i] = font(i == 1, 32, 0) != nullptr;
+  // A wrong path is reported at start, not at the first label; the fonts themselves open at the
+  // sizes the texts use, when they are first drawn.
+  for (int i = 0; i < 2; ++i) {
+    if (std::FILE* f = std::fopen(paths_[i].c_str(), "rb")) {
+      std::fclose(f);
+    } else {
+      Log::error("[render] font '" + paths_[i] + "' cannot be read; texts in it will not draw");
+      fontOk_[i] = false;
+    }
+  }
   entries_.reserve(capacity_ + 1);
 }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include <glm/geometric.hpp>
+
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/CollisionShapes/btCapsuleShape.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
@@ -163,6 +165,18 @@ std::string validateGeometry(const ShapeGeometry& g) {
       return {};
   }
   return describe("shape type", static_cast<float>(g.type), "is not Box, Sphere or Capsule");
+}
+
+float boundingRadiusSquared(const ShapeGeometry& g) {
+  switch (g.type) {
+    case ShapeType::Box: return glm::dot(g.halfExtents, g.halfExtents);
+    case ShapeType::Sphere: return g.radius * g.radius;
+    case ShapeType::Capsule: {
+      const float r = g.radius + cylinderHalfLength(g);
+      return r * r;
+    }
+  }
+  return 0.0f;
 }
 
 float boxMargin(const ShapeGeometry& g) {

@@ -20,6 +20,9 @@ std::unique_ptr<btConvexInternalShape> makeBulletShape(const ShapeGeometry& g);
 /// The collision margin of a box shape of this geometry.
 float boxMargin(const ShapeGeometry& g);
 
+/// The square of the radius of a sphere about the shape's centre that holds all of it.
+float boundingRadiusSquared(const ShapeGeometry& g);
+
 /// Cubic metres; spreads a body's mass over its shapes.
 float shapeVolume(const ShapeGeometry& g);
 

@@ -28,5 +28,35 @@ TEST(TransformTest, WorldPlacementComposesParentChain) {
   EXPECT_NEAR(glm::length(back), 0.0f, 1e-4);
 }
 
+TEST(TransformTest, KeptRotationsAndInversesFollowEveryChangeAbove) {
+  World world;
+  GameObject& root = world.createObject("root");
+  GameObject& mid = world.createObject("mid", &root);
+  GameObject& leaf = world.createObject("leaf", &mid);
+  GameObject& other = world.createObject("other");
+  other.transform().setLocalRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
+  leaf.transform().setLocalPosition({1, 0, 0});
+  const glm::vec3 point(2, 3, 4);
+  auto expectConsistent = [&](const char* after) {
+    SCOPED_TRACE(after);
+    const Transform& t = leaf.transform();
+    const glm::quat expected = root.transform().localRotation() * mid.transform().localRotation() * t.localRotation();
+    EXPECT_NEAR(glm::abs(glm::dot(t.rotation(), expected)), 1.0f, 1e-5f);
+    const glm::vec3 back = t.transformPoint(t.inverseTransformPoint(point));
+    EXPECT_NEAR(glm::length(back - point), 0.0f, 1e-4f);
+  };
+  expectConsistent("start");
+  root.transform().setLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
+  expectConsistent("the root turned");
+  mid.transform().setLocalPositionAndRotation({0, 2, 0}, glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0)));
+  expectConsistent("the middle moved");
+  root.transform().setLocalScale({2, 1, 1});
+  expectConsistent("the root scaled");
+  mid.setParent(&other, false);
+  SCOPED_TRACE("moved under another parent");
+  const glm::quat expected = other.transform().localRotation() * mid.transform().localRotation();
+  EXPECT_NEAR(glm::abs(glm::dot(leaf.transform().rotation(), expected)), 1.0f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace engine::test
