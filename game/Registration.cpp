@@ -1,5 +1,7 @@
 #include "game/Registration.h"
 
+#include "game/LooksRegistration.h"
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -120,4 +122,5 @@ void registerGameComponents(engine::ComponentRegistry& r) {
   r.add<AdsManager>("AdsManager");
   r.add<SettingManager>("SettingManager");
   r.add<NoInternetManager>("NoInternetManager");
+  registerLookComponents(r);
 }

@@ -1,5 +1,7 @@
 target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Registration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LooksRegistration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/levels/LevelFraming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/ADataManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/AResourcesManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/DataManager.cpp

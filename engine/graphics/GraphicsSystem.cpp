@@ -74,14 +74,13 @@ GraphicsSystem& GraphicsSystem::install(World& world, GraphicsConfig config, Scr
   return g;
 }
 
-glm::vec2 GraphicsSystem::viewportSize() const {
-  if (window_) {
-    const glm::ivec2 s = window_->drawableSize();
-    return glm::vec2(s);
-  }
-  if (screen_) return glm::vec2(static_cast<float>(screen_->width), static_cast<float>(screen_->height));
-  return glm::vec2(1248.0f, 2688.0f);
+CanvasRect GraphicsSystem::canvas() const {
+  if (window_) return letterbox(window_->drawableSize());
+  if (screen_) return {{0, 0}, glm::max(glm::ivec2(screen_->width, screen_->height), glm::ivec2(1))};
+  return {{0, 0}, {kPortraitAspectWidth, kPortraitAspectHeight}};
 }
+
+glm::vec2 GraphicsSystem::viewportSize() const { return glm::vec2(canvas().size); }
 
 SceneCamera* GraphicsSystem::mainCamera() const {
   SceneCamera* best = nullptr;
@@ -114,9 +113,21 @@ MeshId GraphicsSystem::meshFor(MeshRenderer& r) {
   return r.mesh_;
 }
 
+glm::mat4 GraphicsSystem::modelMatrix(const MeshRenderer& r) {
+  return glm::translate(r.transform().localToWorldMatrix(), r.meshOffset) *
+         glm::mat4_cast(glm::quat(glm::radians(r.meshRotation))) * glm::scale(glm::mat4(1.0f), r.meshScale);
+}
+
+void GraphicsSystem::appendWorldVertices(MeshRenderer& r, std::vector<glm::vec3>& out) {
+  const MeshData* data = meshes_.find(meshFor(r));
+  if (!data) return;
+  const glm::mat4 model = modelMatrix(r);
+  for (const MeshVertex& v : data->vertices) out.push_back(glm::vec3(model * glm::vec4(v.position, 1.0f)));
+}
+
 void GraphicsSystem::render(World& world) {
   if (window_ && screen_) {
-    const glm::ivec2 s = window_->drawableSize();
+    const glm::ivec2 s = canvas().size;
     screen_->width = s.x;
     screen_->height = s.y;
   }
@@ -125,9 +136,7 @@ void GraphicsSystem::render(World& world) {
   if (!renderer_) return;
   for (MeshRenderer* r : meshRenderers_) {
     if (r->visibleWith && !r->visibleWith->enabled()) continue;
-    const glm::mat4 model = glm::translate(r->transform().localToWorldMatrix(), r->meshOffset) *
-                            glm::mat4_cast(glm::quat(glm::radians(r->meshRotation))) *
-                            glm::scale(glm::mat4(1.0f), r->meshScale);
+    const glm::mat4 model = modelMatrix(*r);
     const MeshId mesh = meshFor(*r);
     for (const auto& m : r->sharedMaterials()) list_.mesh(mesh, model, *m);
   }
@@ -154,11 +163,12 @@ void GraphicsSystem::render(World& world) {
 void GraphicsSystem::present() {
   if (!renderer_ || !window_ || !built_) return;
   SceneCamera* cam = mainCamera();
-  const glm::vec2 size = viewportSize();
+  const CanvasRect area = canvas();
+  const glm::vec2 size(area.size);
   Camera view = cam ? cam->view(size) : Camera::lookAt({0, 0, 30}, {0, 0, 0}, {0, 1, 0}, glm::radians(40.0f),
                                                        size.x / std::max(size.y, 1.0f), 0.3f, 200.0f);
   renderer_->setEnvironment(environment_);
-  stats_ = renderer_->render(list_, view, glm::ivec2(size));
+  stats_ = renderer_->render(list_, view, area, window_->drawableSize());
   if (!screenshotPath_.empty()) {
     if (renderer_->saveScreenshot(screenshotPath_)) {
       lastScreenshot_ = screenshotPath_;

@@ -10,6 +10,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Environment.h"
 #include "engine/render/FrameStats.h"
+#include "engine/render/Letterbox.h"
 #include "engine/render/MeshLibrary.h"
 
 namespace engine {
@@ -62,10 +63,23 @@ class GraphicsSystem final : public System {
   Window* window() const { return window_.get(); }
   GlRenderer* renderer() const { return renderer_.get(); }
   DrawList& drawList() { return list_; }
+  /// Size of the canvas the game is drawn on, in pixels: the portrait part of the window's
+  /// drawable area (see canvas()), or the screen's size when nothing is drawn.
   glm::vec2 viewportSize() const;
+  /// Where the canvas sits in the window's drawable area: the largest portrait rectangle of the
+  /// reference aspect, centred; the bars beside it stay dark. The whole screen when headless.
+  CanvasRect canvas() const;
   Environment& environment() { return environment_; }
   const FrameStats& lastStats() const { return stats_; }
   SceneCamera* mainCamera() const;
+
+  /// The matrix a renderer's unit mesh is drawn with (its object's transform, then its mesh offset,
+  /// rotation and scale).
+  static glm::mat4 modelMatrix(const MeshRenderer& r);
+  /// Appends the world positions of the vertices `r` draws (its mesh as placed this frame), for
+  /// measuring what a renderer covers. Works headless too: meshes live on the CPU.
+  void appendWorldVertices(MeshRenderer& r, std::vector<glm::vec3>& out);
+  const MeshLibrary& meshes() const { return meshes_; }
 
   void add(SceneCamera& c);
   void remove(SceneCamera& c);

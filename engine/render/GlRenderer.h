@@ -14,6 +14,7 @@
 #include "engine/render/Environment.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
+#include "engine/render/Letterbox.h"
 #include "engine/render/LinePass.h"
 #include "engine/render/MeshPass.h"
 #include "engine/render/OverlayPass.h"
@@ -52,6 +53,10 @@ class GlRenderer {
   /// Draws one frame into a viewport of `viewport` pixels (the window's drawable size).
   /// Does not swap: read pixels, if wanted, before Window::swap().
   FrameStats render(const DrawList& list, const Camera& camera, glm::ivec2 viewport);
+  /// Draws one frame into `canvas`, a part of a framebuffer of `framebuffer` pixels; the rest of
+  /// it (the letterbox bars) is cleared to `barColor`. Screenshots read the whole framebuffer.
+  FrameStats render(const DrawList& list, const Camera& camera, const CanvasRect& canvas, glm::ivec2 framebuffer,
+                    glm::vec3 barColor = glm::vec3(0.0f));
 
   /// Light and backdrop used from the next render() on.
   void setEnvironment(const Environment& environment) { environment_ = environment; }
