@@ -1,6 +1,7 @@
 #include "engine/graphics/GraphicsSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -13,6 +14,7 @@
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/SceneCamera.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/Primitives.h"
 #include "engine/render/Window.h"
 
 namespace engine {
@@ -28,6 +30,12 @@ class GraphicsPresenter final : public System {
  private:
   GraphicsSystem& g_;
 };
+
+// A blade turning faster than this (radians per second) shows its blur and glint.
+constexpr float kBlurSpin = 2.0f;
+
+// How far behind a line its outline is drawn: enough to lose no depth test to the line itself.
+constexpr float kLineOutlineDepth = 0.06f;
 
 template <class T>
 void removeFrom(std::vector<T*>& v, T* x) {
@@ -108,6 +116,10 @@ MeshId GraphicsSystem::meshFor(MeshRenderer& r) {
   if (r.mesh_) return r.mesh_;
   switch (r.primitive) {
     case Primitive::SawDisc: r.mesh_ = meshes_.sawDisc(r.sawTeeth); break;
+    case Primitive::Capsule:
+      r.mesh_ = r.capsuleRadius > 0.0f ? meshes_.capsule(r.capsuleRadius, r.capsuleHeight)
+                                       : meshes_.primitive(Primitive::Capsule);
+      break;
     default: r.mesh_ = meshes_.primitive(r.primitive); break;
   }
   return r.mesh_;
@@ -139,9 +151,22 @@ void GraphicsSystem::render(World& world) {
     const glm::mat4 model = modelMatrix(*r);
     const MeshId mesh = meshFor(*r);
     for (const auto& m : r->sharedMaterials()) list_.mesh(mesh, model, *m);
+    if (r->primitive == Primitive::SawDisc) drawSpin(*r, model, world.time().deltaTime, static_cast<float>(world.time().time));
   }
+  const SceneCamera* camera = mainCamera();
+  const glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0.0f, 0.0f, 30.0f);
   for (LineRenderer* l : lines_) {
     l->worldPoints(scratchPoints_);
+    if (l->outlineWidth > 0.0f && scratchPoints_.size() > 1) {
+      // The edge goes first, a little farther from the camera, so the line covers all but its rim.
+      scratchOutline_.clear();
+      for (const glm::vec3& p : scratchPoints_) {
+        const glm::vec3 away = p - eye;
+        const float len = glm::length(away);
+        scratchOutline_.push_back(len > 1e-4f ? p + away / len * kLineOutlineDepth : p);
+      }
+      list_.polyline(scratchOutline_, l->width + 2.0f * l->outlineWidth, l->outlineColor);
+    }
     list_.polyline(scratchPoints_, l->width, l->color);
   }
   for (ParticleSystem* p : particles_) {
@@ -157,7 +182,37 @@ void GraphicsSystem::render(World& world) {
     }
   }
   built_ = true;
-  (void)world;
+}
+
+void GraphicsSystem::drawSpin(MeshRenderer& r, const glm::mat4& model, float dt, float time) {
+  const glm::quat now = r.transform().rotation();
+  if (r.rotationSeen_ && dt > 0.0f) {
+    const float turned = 2.0f * std::acos(std::min(std::abs(glm::dot(now, r.lastRotation_)), 1.0f));
+    r.spinRate_ += (turned / dt - r.spinRate_) * std::min(1.0f, dt * 12.0f);
+  }
+  r.lastRotation_ = now;
+  r.rotationSeen_ = true;
+  if (r.spinRate_ < kBlurSpin || r.sharedMaterials().empty()) return;
+  const float amount = std::min((r.spinRate_ - kBlurSpin) / 6.0f, 1.0f);
+  if (!sawBlur_) sawBlur_ = meshes_.add(makeRing(0.36f, 0.5f), "saw blur");
+  Material blur = *r.sharedMaterials().front();
+  blur.color = glm::vec4(glm::mix(glm::vec3(blur.color), glm::vec3(1.0f), 0.25f), 0.55f * amount);
+  blur.outline = 0.0f;
+  list_.mesh(sawBlur_, model, blur);
+  // The glint sits where the light meets the rim (up and to the right, towards the light), and
+  // flickers as the teeth run through it.
+  const glm::vec3 centre(model[3]);
+  const float radius = 0.5f * glm::length(glm::vec3(model[0]));
+  const glm::vec3 toLight = glm::normalize(-environment_.lightDirection);
+  glm::vec2 side(toLight.x, toLight.y);
+  side = glm::length(side) > 1e-4f ? glm::normalize(side) : glm::vec2(0.0f, 1.0f);
+  Decal glint;
+  glint.kind = Decal::Kind::Glint;
+  glint.position = centre + glm::vec3(side * radius * 0.78f, radius * 0.2f);
+  glint.size = radius * 0.9f;
+  glint.color = glm::vec4(1.0f, 0.98f, 0.9f, amount * (0.55f + 0.45f * std::sin(time * 23.0f)));
+  glint.rotation = time * 1.5f;
+  list_.decal(glint);
 }
 
 void GraphicsSystem::present() {

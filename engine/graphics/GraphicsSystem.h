@@ -92,6 +92,9 @@ class GraphicsSystem final : public System {
 
  private:
   MeshId meshFor(MeshRenderer& r);
+  /// A spinning saw blade: a translucent blur over its teeth and a glint on its rim, where the
+  /// light catches it; nothing for a blade that stands still.
+  void drawSpin(MeshRenderer& r, const glm::mat4& model, float dt, float time);
 
   GraphicsConfig config_;
   Screen* screen_;
@@ -106,6 +109,8 @@ class GraphicsSystem final : public System {
   std::vector<LineRenderer*> lines_;
   std::vector<ParticleSystem*> particles_;
   std::vector<glm::vec3> scratchPoints_;
+  std::vector<glm::vec3> scratchOutline_;
+  MeshId sawBlur_;
   std::string screenshotPath_;
   std::string lastScreenshot_;
   bool built_ = false;

@@ -11,6 +11,8 @@ void MeshRenderer::awake() {
     m->color = color;
     m->emissive = emissive;
     m->unlit = unlit;
+    m->outline = outline;
+    m->outlineColor = outlineColor;
     shared_.push_back(std::move(m));
   }
 }

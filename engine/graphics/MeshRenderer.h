@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "engine/core/Component.h"
@@ -21,10 +22,17 @@ class MeshRenderer final : public Component {
   glm::vec3 meshOffset{0.0f};
   glm::vec3 meshRotation{0.0f};  ///< Euler degrees
   int sawTeeth = 16;
+  /// With the Capsule primitive, a capsule of this radius and full height instead of the unit one
+  /// (0: the unit capsule, sized by meshScale), so that a long thin limb keeps round ends.
+  float capsuleRadius = 0.0f;
+  float capsuleHeight = 0.0f;
   /// The colour of a renderer built from data; applied to its first shared material at awake.
   glm::vec4 color{1.0f};
   float emissive = 0.0f;
   bool unlit = false;
+  /// Ink line around the silhouette, in world units (see Material::outline).
+  float outline = 0.0f;
+  glm::vec4 outlineColor{0.12f, 0.10f, 0.17f, 1.0f};
   /// Drawn only while that renderer is enabled too: the parts of a body hide with its main mesh.
   Ref<MeshRenderer> visibleWith;
 
@@ -47,6 +55,10 @@ class MeshRenderer final : public Component {
   std::vector<std::shared_ptr<Material>> shared_;
   bool ownCopies_ = false;
   MeshId mesh_;
+  // A saw blade's turn since the last drawn frame, for its blur.
+  glm::quat lastRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  float spinRate_ = 0.0f;  ///< radians per second, smoothed
+  bool rotationSeen_ = false;
 };
 
 }  // namespace engine

@@ -25,7 +25,8 @@ bool GlRenderer::init(const RendererConfig& config) {
   if (!config.shaderCacheFolder.empty()) shaderCache_ = std::make_unique<ShaderCache>(config.shaderCacheFolder);
   const ShaderCache* cache = shaderCache_.get();
   if (!background_.init(cache) || !meshPass_.init(cache) || !linePass_.init(cache) || !particlePass_.init(cache) ||
-      !overlayPass_.init(cache)) {
+      !overlayPass_.init(cache) || !outlinePass_.init(cache) || !dropShadowPass_.init(cache) ||
+      !decalPass_.init(cache)) {
     return false;  // the failing shader logged its message
   }
   if (cache && cache->usable()) {
@@ -66,6 +67,9 @@ FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, const 
   frame_.viewport = viewport;
   frame_.environment = environment_;
 
+  // Drawn into the pass's own targets first; the frame's framebuffer is set up after.
+  const bool dropShadows = dropShadowPass_.prepare(list.meshes(), meshPass_, frame_, stats);
+
   gl::DepthMask(GL_TRUE);
   if (canvas.offset != glm::ivec2(0) || viewport != framebuffer) {
     // The bars first: the whole framebuffer, then the canvas draws over its own part.
@@ -82,10 +86,14 @@ FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, const 
   gl::Disable(GL_SCISSOR_TEST);
 
   background_.draw(frame_, stats);
+  if (dropShadows) dropShadowPass_.composite(frame_, stats);
   meshPass_.draw(list.meshes(), frame_, false, stats);
+  outlinePass_.draw(list.meshes(), meshPass_, frame_, stats);
+  decalPass_.draw(list, frame_, false, stats);
   linePass_.draw(list, frame_, stats);
   meshPass_.draw(list.meshes(), frame_, true, stats);
   particlePass_.draw(list, frame_, stats);
+  decalPass_.draw(list, frame_, true, stats);
   overlayPass_.draw(list, frame_, *texts_, textures_, stats);
   texts_->endFrame();
 

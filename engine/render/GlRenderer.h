@@ -9,6 +9,8 @@
 #include <string_view>
 
 #include "engine/render/BackgroundPass.h"
+#include "engine/render/DecalPass.h"
+#include "engine/render/DropShadowPass.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Environment.h"
@@ -17,6 +19,7 @@
 #include "engine/render/Letterbox.h"
 #include "engine/render/LinePass.h"
 #include "engine/render/MeshPass.h"
+#include "engine/render/OutlinePass.h"
 #include "engine/render/OverlayPass.h"
 #include "engine/render/ParticlePass.h"
 #include "engine/render/ShaderCache.h"
@@ -98,6 +101,9 @@ class GlRenderer {
   FrameContext frame_;
   BackgroundPass background_;
   MeshPass meshPass_;
+  OutlinePass outlinePass_;
+  DropShadowPass dropShadowPass_;
+  DecalPass decalPass_;
   LinePass linePass_;
   ParticlePass particlePass_;
   OverlayPass overlayPass_;

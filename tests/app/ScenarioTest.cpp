@@ -143,7 +143,9 @@ TEST(GameScreenshot, TheHomeScreenShowsTheSkyAndThePlayButton) {
   auto at = [&](float fx, float fy) { return shot.at(static_cast<int>(fx * shot.width), static_cast<int>(fy * shot.height)); };
   const auto sky = at(0.08f, 0.30f);
   EXPECT_GT(sky.b, sky.r + 40) << "a blue sky behind the level";
-  const auto play = at(0.5f, 1.0f - 420.0f / 2688.0f);
+  const glm::vec2 centre =
+      PGBehaviour::game()->menuHome->bPlay->gameObject().getComponent<engine::RectTransform>()->screenRect().center();
+  const auto play = shot.at(static_cast<int>(centre.x), static_cast<int>(centre.y));
   EXPECT_GT(play.r, 200);
   EXPECT_LT(play.g, 150) << "the coral Play button near the bottom";
 }
