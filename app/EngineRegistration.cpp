@@ -3,6 +3,7 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/core/Animator.h"
+#include "engine/graphics/DecalRenderer.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
@@ -111,6 +112,7 @@ void registerEngineComponents(engine::ComponentRegistry& r) {
     f("unlit", c.unlit);
     f("visibleWith", c.visibleWith);
   });
+  r.add<DecalRenderer>("DecalRenderer");
   r.add<SceneLighting>("SceneLighting", [](SceneLighting& c, FieldReader& f) {
     f("lightDirection", c.lightDirection);
     f("lightIntensity", c.lightIntensity);

@@ -7,6 +7,7 @@ target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/levels/DataManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/Map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/ResourcesManager.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mechanics/BodyEffects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/MovablePin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Player.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Switches.cpp
@@ -16,5 +17,6 @@ target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/session/Menus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session/PGBehaviour.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/PressableButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui/ScreenFade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/Tutorial.cpp
 )

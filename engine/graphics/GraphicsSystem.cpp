@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
+#include "engine/graphics/DecalRenderer.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
@@ -106,6 +107,8 @@ void GraphicsSystem::add(LineRenderer& r) { lines_.push_back(&r); }
 void GraphicsSystem::remove(LineRenderer& r) { removeFrom(lines_, &r); }
 void GraphicsSystem::add(ParticleSystem& p) { particles_.push_back(&p); }
 void GraphicsSystem::remove(ParticleSystem& p) { removeFrom(particles_, &p); }
+void GraphicsSystem::add(DecalRenderer& d) { decals_.push_back(&d); }
+void GraphicsSystem::remove(DecalRenderer& d) { removeFrom(decals_, &d); }
 
 void GraphicsSystem::frameStep(World& world) {
   const float dt = world.time().deltaTime;
@@ -181,6 +184,9 @@ void GraphicsSystem::render(World& world) {
       list_.particle(out);
     }
   }
+  for (DecalRenderer* d : decals_) {
+    if (d->visible) list_.decal(d->decal);
+  }
   built_ = true;
 }
 
@@ -194,9 +200,9 @@ void GraphicsSystem::drawSpin(MeshRenderer& r, const glm::mat4& model, float dt,
   r.rotationSeen_ = true;
   if (r.spinRate_ < kBlurSpin || r.sharedMaterials().empty()) return;
   const float amount = std::min((r.spinRate_ - kBlurSpin) / 6.0f, 1.0f);
-  if (!sawBlur_) sawBlur_ = meshes_.add(makeRing(0.36f, 0.5f), "saw blur");
+  if (!sawBlur_) sawBlur_ = meshes_.add(makeRing(0.38f, 0.5f), "saw blur");
   Material blur = *r.sharedMaterials().front();
-  blur.color = glm::vec4(glm::mix(glm::vec3(blur.color), glm::vec3(1.0f), 0.25f), 0.55f * amount);
+  blur.color = glm::vec4(glm::mix(glm::vec3(blur.color), glm::vec3(0.45f, 0.47f, 0.52f), 0.5f), 0.45f * amount);
   blur.outline = 0.0f;
   list_.mesh(sawBlur_, model, blur);
   // The glint sits where the light meets the rim (up and to the right, towards the light), and

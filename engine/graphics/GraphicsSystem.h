@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class DecalRenderer;
 class GlRenderer;
 class LineRenderer;
 class MeshRenderer;
@@ -89,6 +90,8 @@ class GraphicsSystem final : public System {
   void remove(LineRenderer& r);
   void add(ParticleSystem& p);
   void remove(ParticleSystem& p);
+  void add(DecalRenderer& d);
+  void remove(DecalRenderer& d);
 
  private:
   MeshId meshFor(MeshRenderer& r);
@@ -108,6 +111,7 @@ class GraphicsSystem final : public System {
   std::vector<MeshRenderer*> meshRenderers_;
   std::vector<LineRenderer*> lines_;
   std::vector<ParticleSystem*> particles_;
+  std::vector<DecalRenderer*> decals_;
   std::vector<glm::vec3> scratchPoints_;
   std::vector<glm::vec3> scratchOutline_;
   MeshId sawBlur_;

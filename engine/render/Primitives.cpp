@@ -200,7 +200,7 @@ MeshData makeRing(float inner, float outer, int segments) {
 MeshData makeSawDisc(int teeth) {
   teeth = std::max(teeth, 3);
   constexpr float kTip = 0.5f;
-  constexpr float kRoot = 0.42f;
+  constexpr float kRoot = 0.36f;
   constexpr float kHalfThickness = 0.04f;
   // Outline, counter-clockwise seen from +Z: each tooth rises slowly to its tip and drops
   // back to the root, so the blade reads as spinning one way.

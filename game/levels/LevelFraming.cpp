@@ -9,6 +9,7 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SceneCamera.h"
 #include "engine/input/Path.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "game/levels/Map.h"
 #include "game/mechanics/Player.h"
@@ -141,6 +142,8 @@ void LevelFraming::Frame(Map& map) {
   _fit = FitFor(ContentOf(map), aspect);
   // The camera stays at its distance from the plane and looks straight at it; its parent (the rig)
   // is where shakes play, so the camera itself is placed.
+  // A camera kick still playing would write its old framing back.
+  if (auto* tweens = world().system<engine::TweenSystem>()) tweens->kill(*camera);
   engine::Transform& t = camera->transform();
   glm::vec3 p = t.position();
   const float distance = camera->focusDistance > 0.0f ? camera->focusDistance : std::max(std::abs(p.z), 0.01f);

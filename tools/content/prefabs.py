@@ -78,6 +78,7 @@ def bone(name, position, mass, shape, children=(), joint=None, visible_with="_Sk
         comps.append(part)
     if joint:
         comps.append(joint)
+    comps.append(comp("BodyImpact"))
     return node(name, comps, list(children), position=position, tag="Player")
 
 
@@ -101,7 +102,7 @@ def character():
         bone("LowerLeg" + side, [0, -0.45, 0], 0.8, ("capsule", (0.08, 0.45)),
              joint=hinge(f"{H}/UpperLeg{side}", -120, 5))], joint=cone(H, -40, 60, 45))
     hips = node("Hips", [comp("Rigidbody", mass=2.5, drag=1.0, angularDrag=2.0, constraints=PLANAR),
-                         comp("BoxCollider", size=[0.36, 0.26, 0.24])] + looks_of("Hips"),
+                         comp("BoxCollider", size=[0.36, 0.26, 0.24])] + looks_of("Hips") + [comp("BodyImpact")],
                 [bone("Spine", [0, 0.36, 0], 2.5, ("box", (0.42, 0.46, 0.26)), [
                     bone("Head", [0, 0.42, 0], 1.0, ("sphere", 0.19), joint=cone(S, -30, 30, 30)),
                     arm("L", -0.29), arm("R", 0.29),
@@ -116,7 +117,21 @@ def character():
         comp("Rigidbody", mass=11, isKinematic=True, constraints=PLANAR),
         comp("CapsuleCollider", radius=0.3, height=1.8, direction=1, center=[0, -0.3, 0]),
         comp("Animator", controller="Idle"),
-    ], [node("_Skin", children=[hips], tag="Player")], tag="Player")
+        comp("BodyEffects", snapVFX=ref("SnapVFX"), snapFlash=ref("SnapVFX/Flash"), dustVFX=ref("DustVFX"),
+             contactShadow=ref("ContactShadow"),
+             shadowFrom=ref("_Skin/Hips/Spine")),
+    ], [node("_Skin", children=[hips], tag="Player"),
+        # Fibres and a spark where the rope tears; dust where the body lands. Both emit in the world.
+        node("SnapVFX", [comp("ParticleSystem", burstCount=34, startSpeed=4.0, startSize=0.13, startLifetime=0.4,
+                              endSizeFactor=0.3, gravityModifier=0.3, spread=180, square=True, maxParticles=48,
+                              palette=[[0.72, 0.50, 0.30, 1], [0.90, 0.75, 0.52, 1], [1, 1, 0.92, 1]])], [
+            node("Flash", [comp("ParticleSystem", burstCount=1, startSpeed=0, startSize=0.7, startLifetime=0.14,
+                                endSizeFactor=1.8, gravityModifier=0, spread=0, maxParticles=2,
+                                startColor=[1, 1, 0.95, 0.85])])]),
+        node("DustVFX", [comp("ParticleSystem", burstCount=20, startSpeed=2.4, startSize=0.34, startLifetime=0.6,
+                              endSizeFactor=2.0, gravityModifier=-0.05, spread=80, maxParticles=60,
+                              startColor=[0.97, 0.95, 0.90, 0.85])]),
+        node("ContactShadow", [comp("DecalRenderer")])], tag="Player")
     return root
 
 

@@ -94,6 +94,9 @@ def screens():
     return node("Canvas", [rect(stretch=True), comp("Canvas", sortOrder=0)], [
         label("LevelLabel", "Level 1", 76, anchor=(0.5, 1), pos=(0, -130), box=(800, 110), outline=True),
         home, game, win, lose,
+        # Over everything: the short fade that hides the swap of the map between levels.
+        node("Fade", [rect(stretch=True), comp("ScreenFade", fadeImage=ref("Canvas/Fade/Layer"), fadeTime=0.45)], [
+            node("Layer", [rect(stretch=True), comp("Image", color=[0.93, 0.96, 1.0, 1.0], raycastTarget=False)])]),
     ])
 
 

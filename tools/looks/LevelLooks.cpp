@@ -8,8 +8,9 @@
 //
 //   levellooks --shots DIR [--levels 1,2,6] [--size WxH] [--assets DIR]
 //       Plays each level (numbered from 1) with its stored plan, rendered offscreen, and writes
-//       DIR/levelN-home.png, -play.png (just before the cut), -cut.png (just after it) and
-//       -end.png (the end screen).
+//       DIR/levelN-home.png, -play.png (just before the cut), -cut.png (just after it), -land.png
+//       (the body landing, when it raises dust), -end.png (the end screen) and -sheet.png (all of
+//       them side by side at half size).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +32,8 @@
 #include "engine/render/WindowSize.h"
 #include "engine/rope/Rope.h"
 #include "game/levels/ResourcesManager.h"
+#include "engine/graphics/ParticleSystem.h"
+#include "game/mechanics/BodyEffects.h"
 #include "game/mechanics/Player.h"
 #include "game/session/Game.h"
 
@@ -72,7 +75,7 @@ app::Plan planFor(app::Runtime& runtime, int level) {
 // Frame numbers of the moments worth a picture, found by playing the level once (the game is
 // deterministic at a fixed frame length, so a second run meets them at the same frames).
 struct Moments {
-  long home = -1, play = -1, cut = -1, end = -1;
+  long home = -1, play = -1, cut = -1, land = -1, end = -1;
 };
 
 Moments findMoments(const std::string& assets, int level) {
@@ -87,6 +90,8 @@ Moments findMoments(const std::string& assets, int level) {
     Player* player = PGBehaviour::player();
     if (game && game->state() == Game::States::Home && frame > 0) m.home = frame;  // the last home frame
     if (m.cut < 0 && game && game->state() == Game::States::Playing && player && !player->currentRope) m.cut = frame;
+    BodyEffects* effects = player ? player->gameObject().getComponent<BodyEffects>() : nullptr;
+    if (m.cut >= 0 && m.land < 0 && effects && effects->dustVFX && effects->dustVFX->isAlive()) m.land = frame + 4;
     if (endAt < 0 && o != app::Outcome::Running) endAt = frame;
     if (endAt >= 0 && frame >= endAt + 45) break;
     run.runtime->frame(kFrame);
@@ -103,7 +108,7 @@ Moments findMoments(const std::string& assets, int level) {
 // The four pictures of a level side by side at half size, to look at in one go.
 void writeSheet(const std::string& dir, int level) {
   std::vector<engine::PixelImage> images;
-  for (const char* name : {"home", "play", "cut", "end"}) {
+  for (const char* name : {"home", "play", "cut", "land", "end"}) {
     engine::PixelImage image;
     if (!engine::loadImage(dir + "/level" + std::to_string(level) + "-" + name + ".png", image)) return;
     images.push_back(std::move(image));
@@ -142,7 +147,8 @@ int shots(const std::string& assets, const std::string& dir, const std::vector<i
       return 1;
     }
     app::PlanRunner runner(*run.runtime, planFor(*run.runtime, level));
-    const std::pair<long, const char*> wanted[] = {{m.home, "home"}, {m.play, "play"}, {m.cut, "cut"}, {m.end, "end"}};
+    const std::pair<long, const char*> wanted[] = {
+        {m.home, "home"}, {m.play, "play"}, {m.cut, "cut"}, {m.land, "land"}, {m.end, "end"}};
     long last = 0;
     for (const auto& w : wanted) last = std::max(last, w.first);
     for (long frame = 0; frame <= last; ++frame) {
@@ -162,7 +168,7 @@ int shots(const std::string& assets, const std::string& dir, const std::vector<i
     }
     run.runtime.reset();
     writeSheet(dir, level);
-    std::printf("level %d: home %ld, play %ld, cut %ld, end %ld (%s)\n", level, m.home, m.play, m.cut, m.end,
+    std::printf("level %d: home %ld, play %ld, cut %ld, land %ld, end %ld (%s)\n", level, m.home, m.play, m.cut, m.land, m.end,
                 app::outcomeName(runner.outcome()));
     std::fflush(stdout);
   }
