@@ -122,13 +122,13 @@ def character():
              shadowFrom=ref("_Skin/Hips/Spine")),
     ], [node("_Skin", children=[hips], tag="Player"),
         # Fibres and a spark where the rope tears; dust where the body lands. Both emit in the world.
-        node("SnapVFX", [comp("ParticleSystem", burstCount=34, startSpeed=4.0, startSize=0.13, startLifetime=0.4,
+        node("SnapVFX", [comp("ParticleSystem", burstCount=34, duration=0.1, startSpeed=4.0, startSize=0.13, startLifetime=0.4,
                               endSizeFactor=0.3, gravityModifier=0.3, spread=180, square=True, maxParticles=48,
                               palette=[[0.72, 0.50, 0.30, 1], [0.90, 0.75, 0.52, 1], [1, 1, 0.92, 1]])], [
-            node("Flash", [comp("ParticleSystem", burstCount=1, startSpeed=0, startSize=0.7, startLifetime=0.14,
+            node("Flash", [comp("ParticleSystem", burstCount=1, duration=0.1, startSpeed=0, startSize=0.7, startLifetime=0.14,
                                 endSizeFactor=1.8, gravityModifier=0, spread=0, maxParticles=2,
                                 startColor=[1, 1, 0.95, 0.85])])]),
-        node("DustVFX", [comp("ParticleSystem", burstCount=20, startSpeed=2.4, startSize=0.34, startLifetime=0.6,
+        node("DustVFX", [comp("ParticleSystem", burstCount=20, duration=0.1, startSpeed=2.4, startSize=0.34, startLifetime=0.6,
                               endSizeFactor=2.0, gravityModifier=-0.05, spread=80, maxParticles=60,
                               startColor=[0.97, 0.95, 0.90, 0.85])]),
         node("ContactShadow", [comp("DecalRenderer")])], tag="Player")
