@@ -30,7 +30,10 @@ void ScreenFade::onDestroy() {
 }
 
 void ScreenFade::OnStateChange(Game::States state) {
-  if (state == Game::States::Home) Play();
+  if (state != Game::States::Home) return;
+  // The first map of a run has nothing before it to hide.
+  if (_seenHome) Play();
+  _seenHome = true;
 }
 
 void ScreenFade::Play() {

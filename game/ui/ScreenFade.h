@@ -8,7 +8,7 @@ namespace engine {
 class Image;
 }
 
-/// A short fade between levels: whenever the game comes home to a new map, `fadeImage` (a layer
+/// A short fade between levels: whenever the game comes back home to a new map, `fadeImage` (a layer
 /// over the whole screen that takes no touches) shows at full strength and fades out, so the map
 /// is never seen being swapped. The layer is switched off between fades.
 class ScreenFade : public PGBehaviour {
@@ -28,4 +28,5 @@ class ScreenFade : public PGBehaviour {
 
  private:
   bool _listening = false;
+  bool _seenHome = false;
 };
