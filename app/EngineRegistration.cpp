@@ -105,6 +105,9 @@ void registerEngineComponents(engine::ComponentRegistry& r) {
     f("sawTeeth", c.sawTeeth);
     f("capsuleRadius", c.capsuleRadius);
     f("capsuleHeight", c.capsuleHeight);
+    f("segments", c.segments);
+    f("castsShadow", c.castsShadow);
+    f("merge", c.merge);
     f("outline", c.outline);
     f("outlineColor", c.outlineColor);
     f("color", c.color);

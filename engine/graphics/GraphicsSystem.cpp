@@ -116,25 +116,84 @@ void GraphicsSystem::frameStep(World& world) {
 }
 
 MeshId GraphicsSystem::meshFor(MeshRenderer& r) {
-  if (r.mesh_) return r.mesh_;
-  switch (r.primitive) {
-    case Primitive::SawDisc: r.mesh_ = meshes_.sawDisc(r.sawTeeth); break;
-    case Primitive::Capsule:
-      r.mesh_ = r.capsuleRadius > 0.0f ? meshes_.capsule(r.capsuleRadius, r.capsuleHeight)
-                                       : meshes_.primitive(Primitive::Capsule);
+  if (r.mesh_ || r.mergedAway_) return r.mesh_;
+  if (r.merge) {
+    std::vector<MeshRenderer*> parts;
+    r.gameObject().getComponents(parts);
+    for (MeshRenderer* p : parts) {
+      if (!p->merge) continue;
+      if (p != &r) {
+        r.mergedAway_ = true;  // an earlier renderer of the object draws this one
+        return {};
+      }
       break;
-    default: r.mesh_ = meshes_.primitive(r.primitive); break;
+    }
+    r.mesh_ = buildMerged(r);
+    r.mergeOwner_ = static_cast<bool>(r.mesh_);
+    return r.mesh_;
   }
-  return r.mesh_;
+  return r.mesh_ = shapeOf(r);
+}
+
+MeshId GraphicsSystem::buildMerged(MeshRenderer& first) {
+  std::vector<MeshRenderer*> parts;
+  first.gameObject().getComponents(parts);
+  MeshData merged;
+  first.mergedMaterial_ = first.sharedMaterials().empty() ? Material{} : *first.sharedMaterials().front();
+  first.mergedMaterial_.color = glm::vec4(1.0f);
+  first.mergedMaterial_.outline = 0.0f;
+  first.mergedMaterial_.castsShadow = false;
+  for (MeshRenderer* p : parts) {
+    if (!p->merge) continue;
+    const MeshData* shape = meshes_.find(shapeOf(*p));
+    if (!shape) continue;
+    const Material part = p->sharedMaterials().empty() ? Material{} : *p->sharedMaterials().front();
+    const glm::mat4 place = glm::translate(glm::mat4(1.0f), p->meshOffset) *
+                            glm::mat4_cast(glm::quat(glm::radians(p->meshRotation))) *
+                            glm::scale(glm::mat4(1.0f), p->meshScale);
+    const glm::mat3 turnNormal = glm::transpose(glm::inverse(glm::mat3(place)));
+    const glm::vec4 color(glm::vec3(part.color), part.outline > 0.0f ? 1.0f : 0.0f);
+    const uint32_t base = static_cast<uint32_t>(merged.vertices.size());
+    for (const MeshVertex& v : shape->vertices) {
+      merged.vertices.push_back(
+          {glm::vec3(place * glm::vec4(v.position, 1.0f)), glm::normalize(turnNormal * v.normal), color});
+    }
+    for (uint32_t i : shape->indices) merged.indices.push_back(base + i);
+    first.mergedMaterial_.outline = std::max(first.mergedMaterial_.outline, part.outline);
+    if (part.outline > 0.0f) first.mergedMaterial_.outlineColor = part.outlineColor;
+    first.mergedMaterial_.castsShadow = first.mergedMaterial_.castsShadow || part.castsShadow;
+  }
+  if (merged.indices.empty()) return {};
+  return meshes_.add(std::move(merged), first.gameObject().name() + " (merged)");
+}
+
+MeshId GraphicsSystem::shapeOf(MeshRenderer& r) {
+  MeshId shape;
+  switch (r.primitive) {
+    case Primitive::SawDisc: shape = meshes_.sawDisc(r.sawTeeth); break;
+    case Primitive::Capsule:
+      shape = r.capsuleRadius > 0.0f
+                  ? meshes_.capsule(r.capsuleRadius, r.capsuleHeight, r.segments > 0 ? r.segments : 32)
+                  : meshes_.primitive(Primitive::Capsule);
+      break;
+    case Primitive::Sphere:
+      shape = r.segments > 0 ? meshes_.sphere(r.segments) : meshes_.primitive(Primitive::Sphere);
+      break;
+    default: shape = meshes_.primitive(r.primitive); break;
+  }
+  return shape;
 }
 
 glm::mat4 GraphicsSystem::modelMatrix(const MeshRenderer& r) {
+  // A merged mesh holds its parts already placed inside the object.
+  if (r.mergeOwner_) return r.transform().localToWorldMatrix();
   return glm::translate(r.transform().localToWorldMatrix(), r.meshOffset) *
          glm::mat4_cast(glm::quat(glm::radians(r.meshRotation))) * glm::scale(glm::mat4(1.0f), r.meshScale);
 }
 
 void GraphicsSystem::appendWorldVertices(MeshRenderer& r, std::vector<glm::vec3>& out) {
-  const MeshData* data = meshes_.find(meshFor(r));
+  meshFor(r);
+  const MeshData* data = meshes_.find(r.mergedAway_ ? shapeOf(r) : r.mesh_);
   if (!data) return;
   const glm::mat4 model = modelMatrix(r);
   for (const MeshVertex& v : data->vertices) out.push_back(glm::vec3(model * glm::vec4(v.position, 1.0f)));
@@ -151,8 +210,13 @@ void GraphicsSystem::render(World& world) {
   if (!renderer_) return;
   for (MeshRenderer* r : meshRenderers_) {
     if (r->visibleWith && !r->visibleWith->enabled()) continue;
-    const glm::mat4 model = modelMatrix(*r);
     const MeshId mesh = meshFor(*r);
+    if (r->mergedAway_) continue;
+    const glm::mat4 model = modelMatrix(*r);
+    if (r->mergeOwner_) {
+      list_.mesh(mesh, model, r->mergedMaterial_);
+      continue;
+    }
     for (const auto& m : r->sharedMaterials()) list_.mesh(mesh, model, *m);
     if (r->primitive == Primitive::SawDisc) drawSpin(*r, model, world.time().deltaTime, static_cast<float>(world.time().time));
   }

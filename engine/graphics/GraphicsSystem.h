@@ -95,6 +95,10 @@ class GraphicsSystem final : public System {
 
  private:
   MeshId meshFor(MeshRenderer& r);
+  /// The renderer's own shape, ignoring merging.
+  MeshId shapeOf(MeshRenderer& r);
+  /// The one mesh of the merged renderers of `first`'s object.
+  MeshId buildMerged(MeshRenderer& first);
   /// A spinning saw blade: a translucent blur over its teeth and a glint on its rim, where the
   /// light catches it; nothing for a blade that stands still.
   void drawSpin(MeshRenderer& r, const glm::mat4& model, float dt, float time);

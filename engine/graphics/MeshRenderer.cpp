@@ -13,6 +13,7 @@ void MeshRenderer::awake() {
     m->unlit = unlit;
     m->outline = outline;
     m->outlineColor = outlineColor;
+    m->castsShadow = castsShadow;
     shared_.push_back(std::move(m));
   }
 }

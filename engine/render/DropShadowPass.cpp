@@ -1,145 +1,161 @@
 #include "engine/render/DropShadowPass.h"
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
-#include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/LookShaders.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/MeshPass.h"
 
 namespace engine {
 namespace {
 
-constexpr int kDownscale = 4;
+// Depths of the two layers in normalized device z: behind every mesh, in front of nothing.
+constexpr float kRimDepth = 0.99990f;
+constexpr float kCoreDepth = 0.99985f;
+// Share of the shadow's darkness that the rim carries alone.
+constexpr float kRimShare = 0.45f;
+
+bool casts(const MeshItem& item) {
+  return item.material.castsShadow && item.material.color.a >= 0.999f &&
+         std::abs(glm::determinant(glm::mat3(item.model))) >= 1e-12f;
+}
 
 }  // namespace
 
 DropShadowPass::~DropShadowPass() {
-  if (framebuffers_[0] != 0) gl::DeleteFramebuffers(2, framebuffers_);
-  if (textures_[0] != 0) gl::DeleteTextures(2, textures_);
-  if (vao_ != 0) gl::DeleteVertexArrays(1, &vao_);
+  if (boxVao_ != 0) gl::DeleteVertexArrays(1, &boxVao_);
 }
 
 bool DropShadowPass::init(const ShaderCache* cache) {
-  if (!silhouette_.build("silhouette", shaders::kSilhouetteVertex, shaders::kSilhouetteFragment, cache) ||
-      !blur_.build("shadow blur", shaders::kFullScreenVertex, shaders::kBlurFragment, cache) ||
-      !composite_.build("shadow composite", shaders::kFullScreenVertex, shaders::kShadowCompositeFragment, cache)) {
+  if (!program_.build("drop shadow", shaders::kDropShadowVertex, shaders::kDropShadowFragment, cache) ||
+      !boxProgram_.build("drop shadow boxes", shaders::kDropShadowBoxVertex, shaders::kDropShadowFragment, cache)) {
     return false;
   }
-  uSilViewProj_ = silhouette_.uniform("uViewProj");
-  uSilModel_ = silhouette_.uniform("uModel");
-  uBlurStep_ = blur_.uniform("uStep");
-  uBlurTexture_ = blur_.uniform("uTexture");
-  uCompTexture_ = composite_.uniform("uTexture");
-  uCompColor_ = composite_.uniform("uColor");
-  gl::GenVertexArrays(1, &vao_);
+  uViewProj_ = program_.uniform("uViewProj");
+  uModel_ = program_.uniform("uModel");
+  uNormalMatrix_ = program_.uniform("uNormalMatrix");
+  uOffset_ = program_.uniform("uOffset");
+  uGrow_ = program_.uniform("uGrow");
+  uDepth_ = program_.uniform("uDepth");
+  uColor_ = program_.uniform("uColor");
+  uBoxViewProj_ = boxProgram_.uniform("uViewProj");
+  uBoxOffset_ = boxProgram_.uniform("uOffset");
+  uBoxGrow_ = boxProgram_.uniform("uGrow");
+  uBoxDepth_ = boxProgram_.uniform("uDepth");
+  uBoxColor_ = boxProgram_.uniform("uColor");
+  gl::GenVertexArrays(1, &boxVao_);
+  boxInstances_.create(GL_ARRAY_BUFFER, 64 * sizeof(glm::mat4));
+  boxes_.reserve(64);
   return true;
 }
 
-void DropShadowPass::resize(glm::ivec2 size) {
-  if (size == size_) return;
-  if (textures_[0] == 0) {
-    gl::GenTextures(2, textures_);
-    gl::GenFramebuffers(2, framebuffers_);
+void DropShadowPass::draw(std::span<const MeshItem> items, const MeshPass& meshes, MeshId box,
+                          const FrameContext& frame, FrameStats& stats) {
+  const Environment& env = frame.environment;
+  const float strength = std::clamp(env.dropShadowStrength, 0.0f, 1.0f);
+  if (!(strength > 0.0f)) return;
+
+  // The boxes' matrices, for one instanced call per layer.
+  boxes_.clear();
+  const MeshPass::GpuMeshRef cube = meshes.gpuMesh(box);
+  for (const MeshItem& item : items) {
+    if (item.mesh == box && cube.vao != 0 && casts(item)) boxes_.push_back(item.model);
   }
-  for (int i = 0; i < 2; ++i) {
-    gl::BindTexture(GL_TEXTURE_2D, textures_[i]);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffers_[i]);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, textures_[i], 0);
-    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      Log::error("[render] the drop shadows' target of " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                 " is not usable; no drop shadows");
+  if (!boxes_.empty() && boxSource_ != cube.vertexBuffer) {
+    // The box array reads the cube's own vertices and indices, and a matrix per instance.
+    gl::BindVertexArray(boxVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, cube.vertexBuffer);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<const void*>(offsetof(MeshVertex, position)));
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, cube.indexBuffer);
+    boxInstances_.bind();
+    for (int column = 0; column < 4; ++column) {
+      gl::EnableVertexAttribArray(4 + column);
+      gl::VertexAttribPointer(4 + column, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                              reinterpret_cast<const void*>(sizeof(glm::vec4) * column));
+      gl::VertexAttribDivisor(4 + column, 1);
     }
+    gl::BindVertexArray(0);
+    boxSource_ = cube.vertexBuffer;
+    boxIndexCount_ = cube.indexCount;
   }
-  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl::BindTexture(GL_TEXTURE_2D, 0);
-  size_ = size;
+  if (!boxes_.empty()) {
+    gl::BindBuffer(GL_ARRAY_BUFFER, boxInstances_.name());
+    boxInstances_.upload(boxes_.data(), boxes_.size() * sizeof(glm::mat4));
+  }
+
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LESS);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_CULL_FACE);  // a shadow is the same from either side
+  gl::Enable(GL_BLEND);
+  gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const float grow = std::max(env.dropShadowSoftness, 0.0f);
+  if (grow > 0.0f) {
+    const float rim = strength * kRimShare;
+    drawLayer(items, meshes, grow, kRimDepth, rim, frame, stats);
+    drawLayer(items, meshes, 0.0f, kCoreDepth, (strength - rim) / (1.0f - rim), frame, stats);
+  } else {
+    drawLayer(items, meshes, 0.0f, kCoreDepth, strength, frame, stats);
+  }
+  // Back to what the mesh pass expects.
+  gl::DepthFunc(GL_LEQUAL);
+  gl::BindVertexArray(0);
 }
 
-bool DropShadowPass::prepare(std::span<const MeshItem> items, const MeshPass& meshes, const FrameContext& frame,
-                             FrameStats& stats) {
+void DropShadowPass::drawLayer(std::span<const MeshItem> items, const MeshPass& meshes, float grow, float depth,
+                               float alpha, const FrameContext& frame, FrameStats& stats) {
   const Environment& env = frame.environment;
-  if (!(env.dropShadowStrength > 0.0f)) return false;
-  resize(glm::max(frame.viewport / kDownscale, glm::ivec2(8)));
-
-  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffers_[0]);
-  gl::Viewport(0, 0, size_.x, size_.y);
-  gl::ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-  gl::Clear(GL_COLOR_BUFFER_BIT);
-  gl::Disable(GL_DEPTH_TEST);
-  gl::DepthMask(GL_FALSE);
-  gl::Disable(GL_BLEND);
-  gl::Disable(GL_CULL_FACE);  // a silhouette is the same from either side
-  silhouette_.use();
-  const glm::mat4 moved = frame.viewProjection * glm::translate(glm::mat4(1.0f), env.dropShadowOffset);
-  gl::UniformMatrix4fv(uSilViewProj_, 1, GL_FALSE, glm::value_ptr(moved));
+  const glm::vec3& color = env.dropShadowColor;
+  const glm::vec3& offset = env.dropShadowOffset;
+  if (!boxes_.empty()) {
+    boxProgram_.use();
+    gl::UniformMatrix4fv(uBoxViewProj_, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+    gl::Uniform3f(uBoxOffset_, offset.x, offset.y, offset.z);
+    gl::Uniform1f(uBoxGrow_, grow);
+    gl::Uniform1f(uBoxDepth_, depth);
+    gl::Uniform4f(uBoxColor_, color.x, color.y, color.z, alpha);
+    gl::BindVertexArray(boxVao_);
+    gl::DrawElementsInstanced(GL_TRIANGLES, boxIndexCount_, GL_UNSIGNED_INT, nullptr,
+                              static_cast<GLsizei>(boxes_.size()));
+    ++stats.drawCalls;
+    stats.triangles += static_cast<uint32_t>(boxIndexCount_ / 3 * boxes_.size());
+  }
+  bool started = false;
   uint32_t bound = 0;
-  int cast = 0;
   for (const MeshItem& item : items) {
-    if (!item.material.castsShadow || item.material.color.a < 0.999f) continue;
+    if (!casts(item)) continue;
     const MeshPass::GpuMeshRef gpu = meshes.gpuMesh(item.mesh);
-    if (gpu.vao == 0) continue;
+    if (gpu.vao == 0 || gpu.vertexBuffer == boxSource_) continue;  // the boxes went above
+    if (!started) {
+      started = true;
+      program_.use();
+      gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+      gl::Uniform3f(uOffset_, offset.x, offset.y, offset.z);
+      gl::Uniform1f(uGrow_, grow);
+      gl::Uniform1f(uDepth_, depth);
+      gl::Uniform4f(uColor_, color.x, color.y, color.z, alpha);
+    }
     if (gpu.vao != bound) {
       gl::BindVertexArray(gpu.vao);
       bound = gpu.vao;
     }
-    gl::UniformMatrix4fv(uSilModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+    gl::UniformMatrix4fv(uModel_, 1, GL_FALSE, glm::value_ptr(item.model));
+    if (grow > 0.0f) {
+      const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+      gl::UniformMatrix3fv(uNormalMatrix_, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    }
     gl::DrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr);
     ++stats.drawCalls;
-    ++cast;
+    stats.triangles += static_cast<uint32_t>(gpu.indexCount / 3);
   }
-
-  // Blur across, then up; each pass reads one target and writes the other.
-  const float radius = std::max(env.dropShadowSoftness * static_cast<float>(size_.y), 0.0f);  // low-res texels
-  const float step = radius / 3.23f;
-  gl::BindVertexArray(vao_);
-  blur_.use();
-  gl::Uniform1i(uBlurTexture_, 0);
-  gl::ActiveTexture(GL_TEXTURE0);
-  const glm::vec2 steps[2] = {{step / static_cast<float>(size_.x), 0.0f}, {0.0f, step / static_cast<float>(size_.y)}};
-  for (int pass = 0; pass < 2; ++pass) {
-    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffers_[1 - pass]);
-    gl::BindTexture(GL_TEXTURE_2D, textures_[pass]);
-    gl::Uniform2f(uBlurStep_, steps[pass].x, steps[pass].y);
-    gl::DrawArrays(GL_TRIANGLES, 0, 3);
-    stats.drawCalls += 1;
-  }
-  gl::BindTexture(GL_TEXTURE_2D, 0);
-  gl::BindVertexArray(0);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl::DepthMask(GL_TRUE);
-  return cast > 0;
-}
-
-void DropShadowPass::composite(const FrameContext& frame, FrameStats& stats) {
-  const Environment& env = frame.environment;
-  gl::Disable(GL_DEPTH_TEST);
-  gl::DepthMask(GL_FALSE);
-  gl::Disable(GL_CULL_FACE);
-  gl::Enable(GL_BLEND);
-  gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  composite_.use();
-  gl::Uniform1i(uCompTexture_, 0);
-  gl::Uniform4f(uCompColor_, env.dropShadowColor.x, env.dropShadowColor.y, env.dropShadowColor.z,
-                std::clamp(env.dropShadowStrength, 0.0f, 1.0f));
-  gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, textures_[0]);  // the second blur wrote back into the first target
-  gl::BindVertexArray(vao_);
-  gl::DrawArrays(GL_TRIANGLES, 0, 3);
-  gl::BindVertexArray(0);
-  gl::BindTexture(GL_TEXTURE_2D, 0);
-  gl::DepthMask(GL_TRUE);
-  ++stats.drawCalls;
 }
 
 }  // namespace engine

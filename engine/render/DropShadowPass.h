@@ -1,22 +1,28 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <vector>
 
-#include <glm/vec2.hpp>
+#include <glm/mat4x4.hpp>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameContext.h"
 #include "engine/render/FrameStats.h"
+#include "engine/render/MeshId.h"
 #include "engine/render/ShaderProgram.h"
+#include "engine/render/StreamBuffer.h"
 
 namespace engine {
 
 class MeshPass;
 class ShaderCache;
 
-/// Soft shadows of the opaque meshes on the backdrop: their silhouettes, moved by the
-/// environment's offset, drawn at a quarter of the canvas's resolution, blurred, then laid over
-/// the backdrop before the meshes are drawn.
+/// Shadows of the opaque meshes on the backdrop, drawn right after it: each shape moved the way
+/// the light throws it and laid flat just before the far plane; with a soft rim, once grown a
+/// little and faint, then once as it is. The depth buffer keeps a layer from darkening twice where
+/// shapes overlap, and the meshes drawn afterwards cover their own shadow. Boxes, most of a level,
+/// go in one instanced call per layer.
 class DropShadowPass {
  public:
   DropShadowPass() = default;
@@ -25,21 +31,22 @@ class DropShadowPass {
   DropShadowPass& operator=(const DropShadowPass&) = delete;
 
   bool init(const ShaderCache* cache = nullptr);
-  /// Draws and blurs the silhouettes into the pass's own targets. Leaves framebuffer 0 bound with
-  /// the viewport undefined (the caller sets its own). False when shadows are off or nothing casts.
-  bool prepare(std::span<const MeshItem> items, const MeshPass& meshes, const FrameContext& frame, FrameStats& stats);
-  /// Lays the prepared shadows over what the current framebuffer holds (its canvas viewport set).
-  void composite(const FrameContext& frame, FrameStats& stats);
+  /// `box` names the cube mesh (grown along its axes, its normals being per face).
+  void draw(std::span<const MeshItem> items, const MeshPass& meshes, MeshId box, const FrameContext& frame,
+            FrameStats& stats);
 
  private:
-  void resize(glm::ivec2 size);
+  void drawLayer(std::span<const MeshItem> items, const MeshPass& meshes, float grow, float depth, float alpha,
+                 const FrameContext& frame, FrameStats& stats);
 
-  ShaderProgram silhouette_, blur_, composite_;
-  int uSilViewProj_ = -1, uSilModel_ = -1, uBlurStep_ = -1, uBlurTexture_ = -1, uCompTexture_ = -1, uCompColor_ = -1;
-  uint32_t vao_ = 0;
-  uint32_t framebuffers_[2] = {0, 0};
-  uint32_t textures_[2] = {0, 0};
-  glm::ivec2 size_{0, 0};
+  ShaderProgram program_, boxProgram_;
+  int uViewProj_ = -1, uModel_ = -1, uNormalMatrix_ = -1, uOffset_ = -1, uGrow_ = -1, uDepth_ = -1, uColor_ = -1;
+  int uBoxViewProj_ = -1, uBoxOffset_ = -1, uBoxGrow_ = -1, uBoxDepth_ = -1, uBoxColor_ = -1;
+  uint32_t boxVao_ = 0;
+  uint32_t boxSource_ = 0;  ///< the cube's vertex buffer the box array was set up with
+  StreamBuffer boxInstances_;
+  std::vector<glm::mat4> boxes_;
+  int boxIndexCount_ = 0;
 };
 
 }  // namespace engine

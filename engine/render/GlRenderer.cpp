@@ -67,9 +67,6 @@ FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, const 
   frame_.viewport = viewport;
   frame_.environment = environment_;
 
-  // Drawn into the pass's own targets first; the frame's framebuffer is set up after.
-  const bool dropShadows = dropShadowPass_.prepare(list.meshes(), meshPass_, frame_, stats);
-
   gl::DepthMask(GL_TRUE);
   if (canvas.offset != glm::ivec2(0) || viewport != framebuffer) {
     // The bars first: the whole framebuffer, then the canvas draws over its own part.
@@ -86,7 +83,7 @@ FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, const 
   gl::Disable(GL_SCISSOR_TEST);
 
   background_.draw(frame_, stats);
-  if (dropShadows) dropShadowPass_.composite(frame_, stats);
+  dropShadowPass_.draw(list.meshes(), meshPass_, meshes_.primitive(Primitive::Cube), frame_, stats);
   meshPass_.draw(list.meshes(), frame_, false, stats);
   outlinePass_.draw(list.meshes(), meshPass_, frame_, stats);
   decalPass_.draw(list, frame_, false, stats);

@@ -5,6 +5,7 @@ namespace engine::shaders {
 const char* const kOutlineVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;      // alpha: how much of the line this part of the mesh gets
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
@@ -14,7 +15,7 @@ void main() {
   // shows as a line just outside the silhouette and behind the mesh itself.
   vec3 n = normalize(uNormalMatrix * aNormal);
   vec4 world = uModel * vec4(aPosition, 1.0);
-  gl_Position = uViewProj * vec4(world.xyz + n * uWidth, 1.0);
+  gl_Position = uViewProj * vec4(world.xyz + n * uWidth * aColor.a, 1.0);
 }
 )";
 
@@ -24,50 +25,46 @@ out vec4 fragColor;
 void main() { fragColor = vec4(uColor.rgb * uColor.a, uColor.a); }
 )";
 
-const char* const kSilhouetteVertex = R"(#version 330 core
+const char* const kDropShadowVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
-void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
-)";
-
-const char* const kSilhouetteFragment = R"(#version 330 core
-out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
-)";
-
-const char* const kFullScreenVertex = R"(#version 330 core
-out vec2 vUv;
+uniform mat3 uNormalMatrix;
+uniform vec3 uOffset;     // world units, the way the light throws the shadow
+uniform float uGrow;      // world units the shape grows by (the soft rim)
+uniform float uDepth;     // where in the depth range the layer lies (just before the far plane)
 void main() {
-  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-  vUv = p;
-  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+  vec3 world = (uModel * vec4(aPosition, 1.0)).xyz + normalize(uNormalMatrix * aNormal) * uGrow;
+  vec4 clip = uViewProj * vec4(world + uOffset, 1.0);
+  // On the backdrop, behind everything: overlapping shapes of one layer fail the depth test
+  // against each other, so a layer darkens once however many shapes it holds.
+  clip.z = uDepth * clip.w;
+  gl_Position = clip;
 }
 )";
 
-const char* const kBlurFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec2 uStep;       // one texel along the blur's direction
-out vec4 fragColor;
+const char* const kDropShadowBoxVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aModel;      // one box per instance (locations 4 to 7)
+uniform mat4 uViewProj;
+uniform vec3 uOffset;
+uniform float uGrow;
+uniform float uDepth;
 void main() {
-  // Nine taps of a Gaussian, read as five with the linear filter between pairs of texels.
-  float a = texture(uTexture, vUv).r * 0.2270270270;
-  a += (texture(uTexture, vUv + uStep * 1.3846153846).r + texture(uTexture, vUv - uStep * 1.3846153846).r) * 0.3162162162;
-  a += (texture(uTexture, vUv + uStep * 3.2307692308).r + texture(uTexture, vUv - uStep * 3.2307692308).r) * 0.0702702703;
-  fragColor = vec4(a);
+  // Each face moves out by uGrow in the world, whatever the box's scale on that axis.
+  vec3 axisLength = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+  vec3 world = (aModel * vec4(aPosition + sign(aPosition) * uGrow / max(axisLength, vec3(1e-4)), 1.0)).xyz;
+  vec4 clip = uViewProj * vec4(world + uOffset, 1.0);
+  clip.z = uDepth * clip.w;
+  gl_Position = clip;
 }
 )";
 
-const char* const kShadowCompositeFragment = R"(#version 330 core
-in vec2 vUv;
-uniform sampler2D uTexture;
-uniform vec4 uColor;      // shadow colour and strength
+const char* const kDropShadowFragment = R"(#version 330 core
+uniform vec4 uColor;      // sRGB, straight alpha
 out vec4 fragColor;
-void main() {
-  float a = texture(uTexture, vUv).r * uColor.a;
-  fragColor = vec4(uColor.rgb * a, a);
-}
+void main() { fragColor = vec4(uColor.rgb * uColor.a, uColor.a); }
 )";
 
 const char* const kDecalVertex = R"(#version 330 core

@@ -35,10 +35,13 @@ class MeshPass {
   struct GpuMeshRef {
     uint32_t vao = 0;
     int indexCount = 0;
+    uint32_t vertexBuffer = 0;  ///< MeshVertex records
+    uint32_t indexBuffer = 0;
   };
   GpuMeshRef gpuMesh(MeshId id) const {
     if (id.value == 0 || id.value > meshes_.size()) return {};
-    return {meshes_[id.value - 1].vao, meshes_[id.value - 1].indexCount};
+    const GpuMesh& m = meshes_[id.value - 1];
+    return {m.vao, m.indexCount, m.vertexBuffer, m.indexBuffer};
   }
   /// Meshes on the GPU (the library's first uploadedCount() ids).
   uint32_t uploadedCount() const { return static_cast<uint32_t>(meshes_.size()); }

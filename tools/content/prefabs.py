@@ -14,9 +14,14 @@ CONFETTI = [[0.98, 0.36, 0.42, 1], [0.30, 0.72, 0.98, 1], [0.99, 0.84, 0.25, 1],
             [0.75, 0.45, 0.95, 1]]
 
 
-def look(primitive, color, scale=None, offset=(0, 0, 0), rotation=None, outline=True, radius=None, height=None):
-    """One drawn part of the character: bigger and rounder than the bone's collider, which it hides."""
-    extra = {"meshOffset": list(offset)}
+def look(primitive, color, scale=None, offset=(0, 0, 0), rotation=None, outline=True, radius=None, height=None,
+         segments=None):
+    """One drawn part of the character: bigger and rounder than the bone's collider, which it hides.
+    A bone's parts are merged into one mesh (one draw). Parts without an outline lie inside the
+    silhouette (face, belly): they cast no shadow."""
+    extra = {"meshOffset": list(offset), "segments": segments or (12 if outline else 8), "merge": True}
+    if not outline:
+        extra["castsShadow"] = False
     if scale is not None:
         extra["meshScale"] = list(scale)
     if rotation is not None:
