@@ -192,8 +192,7 @@ glm::mat4 GraphicsSystem::modelMatrix(const MeshRenderer& r) {
 }
 
 void GraphicsSystem::appendWorldVertices(MeshRenderer& r, std::vector<glm::vec3>& out) {
-  meshFor(r);
-  const MeshData* data = meshes_.find(r.mergedAway_ ? shapeOf(r) : r.mesh_);
+  const MeshData* data = meshes_.find(meshFor(r));  // a merged part is in its first part's mesh
   if (!data) return;
   const glm::mat4 model = modelMatrix(r);
   for (const MeshVertex& v : data->vertices) out.push_back(glm::vec3(model * glm::vec4(v.position, 1.0f)));

@@ -78,7 +78,8 @@ class GraphicsSystem final : public System {
   /// rotation and scale).
   static glm::mat4 modelMatrix(const MeshRenderer& r);
   /// Appends the world positions of the vertices `r` draws (its mesh as placed this frame), for
-  /// measuring what a renderer covers. Works headless too: meshes live on the CPU.
+  /// measuring what a renderer covers; a merged renderer's parts all come with the first of them.
+  /// Works headless too: meshes live on the CPU.
   void appendWorldVertices(MeshRenderer& r, std::vector<glm::vec3>& out);
   const MeshLibrary& meshes() const { return meshes_; }
 
