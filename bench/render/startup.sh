@@ -12,8 +12,10 @@ trap 'rm -rf "$out"' EXIT
 for ((r = 0; r < rounds; ++r)); do
   i=0
   for cmd in "$@"; do
-    /usr/bin/time -f "%e %M" -o "$out/t" bash -c "$cmd" >/dev/null 2>&1 || true
-    cat "$out/t" >>"$out/$i"
+    start=$(date +%s%N)
+    /usr/bin/time -f "%M" -o "$out/t" bash -c "exec $cmd" >/dev/null 2>&1 || true
+    end=$(date +%s%N)
+    echo "$(echo "($end - $start) / 1000000000" | bc -l) $(cat "$out/t")" >>"$out/$i"
     i=$((i + 1))
   done
 done

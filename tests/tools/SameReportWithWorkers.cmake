@@ -1,8 +1,27 @@
-# Runs the level checker's search on one level with one worker and with several, and fails
-# unless both write the same report (timings aside) and the same plans.
+# Runs the level checker's search with one worker and with several, and fails unless both write
+# the same report (timings aside) and the same plans. With LEVEL, one level is searched; with
+# MAPS (template numbers, comma-separated), an assets copy holding only those templates is searched
+# whole, levels side by side.
+set(assets ${ASSETS})
+set(only)
+if(DEFINED LEVEL)
+  set(only --level ${LEVEL})
+else()
+  set(assets ${WORK}/assets-maps)
+  file(REMOVE_RECURSE ${assets})
+  file(COPY ${ASSETS}/ DESTINATION ${assets})
+  file(GLOB templates ${assets}/Maps/Map*.json)
+  file(REMOVE ${templates})
+  set(index 0)
+  string(REPLACE "," ";" maps "${MAPS}")
+  foreach(map ${maps})
+    file(COPY_FILE ${ASSETS}/Maps/Map${map}.json ${assets}/Maps/Map${index}.json)
+    math(EXPR index "${index} + 1")
+  endforeach()
+endif()
 foreach(jobs 1 4)
   execute_process(
-    COMMAND ${LEVELCHECK} --assets ${ASSETS} --level ${LEVEL} --quiet --jobs ${jobs}
+    COMMAND ${LEVELCHECK} --assets ${assets} ${only} --quiet --jobs ${jobs}
             --report ${WORK}/report-${jobs}.json --write-plans ${WORK}/plans-${jobs}.json
     RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
   if(NOT result EQUAL 0)

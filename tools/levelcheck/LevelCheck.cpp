@@ -36,9 +36,9 @@
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
-/// Workers per level searched side by side: enough to share a level's batches, few enough that
-/// the cores idle at the end of one batch go to another level.
-constexpr int kWorkersPerLane = 5;
+/// Levels searched side by side: enough that the cores idle at the end of one level's batch of
+/// trials go to another level's.
+constexpr int kLanes = 6;
 
 struct Trial {
   app::Plan plan;
@@ -199,14 +199,11 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const int workers = levelcheck::WorkerPool(jobs).workers();
-  if (verify) {
-    levelcheck::WorkerPool pool(workers);
-    return verifyPlans(pool, assets, levels, only);
-  }
-  // A few levels searched side by side, each with its share of the workers.
-  levelcheck::LevelLanes lanes(only ? 1 : workers / kWorkersPerLane);
-  levelcheck::WorkerPool pool(std::max(1, workers / lanes.lanes()));
+  levelcheck::WorkerPool pool(jobs);
+  if (verify) return verifyPlans(pool, assets, levels, only);
+  // A few levels searched side by side; their trials share the pool's workers.
+  levelcheck::LevelLanes lanes(only || pool.workers() == 1 ? 1 : kLanes);
+  pool.shareTokens(lanes.lanes());
 
   nlohmann::json report = nlohmann::json::array();
   nlohmann::json plans = nlohmann::json::object();

@@ -10,15 +10,38 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 namespace levelcheck {
 
 WorkerPool::WorkerPool(int workers)
-    : workers_(workers > 0 ? workers : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))) {}
+    : workers_(workers > 0 ? workers : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))),
+      forkCap_(workers_) {}
+
+WorkerPool::~WorkerPool() {
+  for (int fd : tokens_) {
+    if (fd >= 0) close(fd);
+  }
+}
+
+void WorkerPool::shareTokens(int sharers) {
+  if (tokens_[0] >= 0 || workers_ <= 1) return;
+  // Each sharer forks a few workers only: a worker that runs several jobs in a row starts warm,
+  // where a fresh one first copies the pages it writes.
+  sharers = std::max(1, sharers);
+  forkCap_ = std::clamp((2 * workers_ + sharers - 1) / sharers, 1, workers_);
+  if (pipe(tokens_) != 0) {
+    std::perror("levelcheck: no token pipe; searches side by side may use more cores than asked");
+    tokens_[0] = tokens_[1] = -1;
+    return;
+  }
+  const std::vector<char> all(static_cast<std::size_t>(workers_), 't');
+  if (write(tokens_[1], all.data(), all.size()) != static_cast<ssize_t>(all.size())) std::perror("levelcheck: tokens");
+}
 
 void WorkerPool::run(std::size_t n, std::size_t size, const std::function<void(std::size_t, void*)>& job, void* out) {
   auto* bytes = static_cast<unsigned char*>(out);
-  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(workers_), n);
+  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(forkCap_), n);
   if (workers <= 1) {
     for (std::size_t i = 0; i < n; ++i) job(i, bytes + i * size);
     return;
@@ -49,11 +72,23 @@ void WorkerPool::run(std::size_t n, std::size_t size, const std::function<void(s
   for (std::size_t w = 0; w < workers; ++w) {
     const pid_t pid = fork();
     if (pid == 0) {
+      char token = 't';
       for (;;) {
+        // With shared tokens, a job runs only while this worker holds one.
+        if (tokens_[0] >= 0) {
+          while (read(tokens_[0], &token, 1) < 0 && errno == EINTR) {
+          }
+        }
         const std::size_t i = header->next.fetch_add(1);
+        if (i < n) {
+          job(i, results + i * size);
+          done[i] = 1;
+        }
+        if (tokens_[1] >= 0) {
+          while (write(tokens_[1], &token, 1) < 0 && errno == EINTR) {
+          }
+        }
         if (i >= n) break;
-        job(i, results + i * size);
-        done[i] = 1;
       }
       std::fflush(stdout);
       _exit(0);

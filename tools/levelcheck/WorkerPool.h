@@ -17,8 +17,16 @@ class WorkerPool {
  public:
   /// `workers` <= 0: one per core.
   explicit WorkerPool(int workers);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
 
   int workers() const { return workers_; }
+  /// From now on at most workers() jobs run at once across this process and every process forked
+  /// from it later (each with its own map() calls): a job waits for one of workers() tokens in a
+  /// pipe they all share. Several searches side by side then share the cores, each using what
+  /// the others leave idle. `sharers`: how many processes will map() at once.
+  void shareTokens(int sharers);
 
   /// fn(0) ... fn(n - 1), in any order across the workers; the results in job order.
   template <class R, class F>
@@ -36,6 +44,8 @@ class WorkerPool {
   void run(std::size_t n, std::size_t size, const std::function<void(std::size_t, void*)>& job, void* out);
 
   int workers_;
+  int forkCap_;  ///< workers one map() forks
+  int tokens_[2] = {-1, -1};  ///< read and write ends of the token pipe, once shared
 };
 
 }  // namespace levelcheck
