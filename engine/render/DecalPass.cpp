@@ -10,39 +10,16 @@
 
 namespace engine {
 
-DecalPass::~DecalPass() {
-  if (vao_ != 0) gl::DeleteVertexArrays(1, &vao_);
-  if (cornerBuffer_ != 0) gl::DeleteBuffers(1, &cornerBuffer_);
-}
-
 bool DecalPass::init(const ShaderCache* cache) {
   if (!program_.build("decal", shaders::kDecalVertex, shaders::kDecalFragment, cache)) return false;
   uViewProj_ = program_.uniform("uViewProj");
   uRight_ = program_.uniform("uRight");
   uUp_ = program_.uniform("uUp");
-  const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
-  gl::GenVertexArrays(1, &vao_);
-  gl::BindVertexArray(vao_);
-  gl::GenBuffers(1, &cornerBuffer_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, cornerBuffer_);
-  gl::BufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-  instanceBuffer_.create(GL_ARRAY_BUFFER, 64 * sizeof(Instance));
-  instanceBuffer_.bind();
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<const void*>(offsetof(Instance, centerSize)));
-  gl::VertexAttribDivisor(1, 1);
-  gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Instance),
-                          reinterpret_cast<const void*>(offsetof(Instance, color)));
-  gl::VertexAttribDivisor(2, 1);
-  gl::EnableVertexAttribArray(3);
-  gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
-                          reinterpret_cast<const void*>(offsetof(Instance, shape)));
-  gl::VertexAttribDivisor(3, 1);
-  gl::BindVertexArray(0);
+  quads_.create(sizeof(Instance),
+                {{4, GL_FLOAT, offsetof(Instance, centerSize)},
+                 {4, GL_UNSIGNED_BYTE, offsetof(Instance, color)},
+                 {4, GL_FLOAT, offsetof(Instance, shape)}},
+                64);
   instances_.reserve(64);
   return true;
 }
@@ -57,8 +34,6 @@ void DecalPass::draw(const DrawList& list, const FrameContext& frame, bool glint
                           {glints ? 1.0f : 0.0f, d.depthShare, d.rotation, 0.0f}});
   }
   if (instances_.empty()) return;
-  gl::BindVertexArray(vao_);
-  instanceBuffer_.upload(instances_.data(), instances_.size() * sizeof(Instance));
   program_.use();
   gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
   const glm::mat4& v = frame.view;
@@ -72,8 +47,7 @@ void DecalPass::draw(const DrawList& list, const FrameContext& frame, bool glint
   gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   // Glints are light: they show over what stands in front of their centre too.
   if (glints) gl::Disable(GL_DEPTH_TEST);
-  gl::DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(instances_.size()));
-  gl::BindVertexArray(0);
+  quads_.draw(instances_.data(), instances_.size());
   gl::DepthMask(GL_TRUE);
   ++stats.drawCalls;
 }

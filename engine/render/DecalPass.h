@@ -7,7 +7,7 @@
 #include "engine/render/FrameContext.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/ShaderProgram.h"
-#include "engine/render/StreamBuffer.h"
+#include "engine/render/QuadBatch.h"
 
 namespace engine {
 
@@ -18,7 +18,6 @@ class ShaderCache;
 class DecalPass {
  public:
   DecalPass() = default;
-  ~DecalPass();
   DecalPass(const DecalPass&) = delete;
   DecalPass& operator=(const DecalPass&) = delete;
 
@@ -35,9 +34,7 @@ class DecalPass {
 
   ShaderProgram program_;
   int uViewProj_ = -1, uRight_ = -1, uUp_ = -1;
-  uint32_t vao_ = 0;
-  uint32_t cornerBuffer_ = 0;
-  StreamBuffer instanceBuffer_;
+  QuadBatch quads_;
   std::vector<Instance> instances_;
 };
 
