@@ -91,6 +91,21 @@ TEST_F(Looks, TheDragTutorialStartsOnThePinWhateverTheFraming) {
                                                                 << ", pin at " << pinAt.x << "," << pinAt.y;
 }
 
+TEST_F(Looks, TheButtonTutorialTapsTheCutButtonInItsBand) {
+  start(2);
+  game()->setState(Game::States::Playing);
+  PressableButton* cut = game()->menuGame->cutButton.get();
+  cut->ShowButton(true);
+  TutoFingerPin* finger = game()->menuGame->tutoFingerPin.get();
+  // Where a tutorial cutting area sends the finger (its fixed point in the finger's space).
+  finger->StartTutorial({200.0f, -800.0f}, {200.0f, -800.0f}, 0.25f, true);
+  const glm::vec2 tap =
+      finger->gameObject().getComponent<engine::RectTransform>()->layout().toScreen.point(glm::vec2(0.0f));
+  const engine::UiRect button = cut->gameObject().getComponent<engine::RectTransform>()->screenRect();
+  EXPECT_TRUE(button.contains(tap)) << "tap at " << tap.x << "," << tap.y;
+  EXPECT_GE(button.min.y, (1.0f - LevelFraming::of()->bottomInset) * screen().y - 1.0f) << "the button keeps to the bottom band";
+}
+
 TEST_F(Looks, TheCutKicksTheCameraAndLeavesItAsFramed) {
   start(2);
   const float width = camera().fitWidth;
