@@ -3,10 +3,12 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/core/Animator.h"
+#include "engine/graphics/DecalRenderer.h"
 #include "engine/graphics/LineRenderer.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/SceneCamera.h"
+#include "engine/graphics/SceneLighting.h"
 #include "engine/input/FingerSelectable.h"
 #include "engine/input/Path.h"
 #include "engine/input/PathDrag.h"
@@ -102,16 +104,37 @@ void registerEngineComponents(engine::ComponentRegistry& r) {
     f("meshOffset", c.meshOffset);
     f("meshRotation", c.meshRotation);
     f("sawTeeth", c.sawTeeth);
+    f("capsuleRadius", c.capsuleRadius);
+    f("capsuleHeight", c.capsuleHeight);
+    f("segments", c.segments);
+    f("castsShadow", c.castsShadow);
+    f("merge", c.merge);
+    f("outline", c.outline);
+    f("outlineColor", c.outlineColor);
     f("color", c.color);
     f("emissive", c.emissive);
     f("unlit", c.unlit);
     f("visibleWith", c.visibleWith);
+  });
+  r.add<DecalRenderer>("DecalRenderer");
+  r.add<SceneLighting>("SceneLighting", [](SceneLighting& c, FieldReader& f) {
+    f("lightDirection", c.lightDirection);
+    f("lightIntensity", c.lightIntensity);
+    f("skyAmbient", c.skyAmbient);
+    f("groundAmbient", c.groundAmbient);
+    f("rimStrength", c.rimStrength);
+    f("dropShadowOffset", c.dropShadowOffset);
+    f("dropShadowStrength", c.dropShadowStrength);
+    f("dropShadowColor", c.dropShadowColor);
+    f("dropShadowSoftness", c.dropShadowSoftness);
   });
   r.add<LineRenderer>("LineRenderer", [](LineRenderer& c, FieldReader& f) {
     f("points", c.points);
     f("useWorldSpace", c.useWorldSpace);
     f("width", c.width);
     f("color", c.color);
+    f("outlineWidth", c.outlineWidth);
+    f("outlineColor", c.outlineColor);
     f("path", c.path);
     f("rope", c.rope);
   });

@@ -17,6 +17,7 @@
 #include "engine/physics/BulletAllocator.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PrefsStore.h"
+#include "engine/render/Letterbox.h"
 #include "engine/render/Window.h"
 #include "engine/rope/RopeSystem.h"
 #include "engine/sdk/ads/AdSdk.h"
@@ -164,12 +165,24 @@ bool Runtime::pumpEvents() {
   if (!window_) return true;
   bool keepRunning = true;
   SDL_Event e;
-  const glm::vec2 drawable = graphics_ ? graphics_->viewportSize() : glm::vec2(1.0f);
+  engine::Window* window = graphics_ ? graphics_->window() : nullptr;
+  // Pointer positions arrive in window coordinates; the game reads them in pixels of its canvas,
+  // the portrait part of the drawable area (high-density displays have more pixels than
+  // coordinates). Worked out again after a resize within the same batch of events.
+  glm::vec2 drawable(1.0f);
   glm::vec2 scale(1.0f);
-  if (graphics_ && graphics_->window()) {
-    const glm::ivec2 ws = graphics_->window()->size();
-    if (ws.x > 0 && ws.y > 0) scale = drawable / glm::vec2(ws);
-  }
+  engine::CanvasRect canvas;
+  auto measure = [&] {
+    if (!window) return;
+    drawable = glm::vec2(window->drawableSize());
+    const glm::ivec2 ws = window->size();
+    scale = ws.x > 0 && ws.y > 0 ? drawable / glm::vec2(ws) : glm::vec2(1.0f);
+    canvas = graphics_->canvas();
+    screen_.width = canvas.size.x;
+    screen_.height = canvas.size.y;
+  };
+  measure();
+  auto toCanvas = [&](float x, float y) { return canvas.toCanvas(glm::vec2(x, y) * scale); };
   while (SDL_PollEvent(&e)) {
     const engine::AppLifecycleEvent change = lifecycle_.onEvent(e);
     if (change == engine::AppLifecycleEvent::Pause) world_->setApplicationPaused(true);
@@ -179,28 +192,37 @@ bool Runtime::pumpEvents() {
       case SDL_QUIT: keepRunning = false; break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          input_->push({engine::PointerEventType::Down, 0, glm::vec2(e.button.x, e.button.y) * scale});
+          input_->push({engine::PointerEventType::Down, 0, toCanvas(float(e.button.x), float(e.button.y))});
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-          input_->push({engine::PointerEventType::Up, 0, glm::vec2(e.button.x, e.button.y) * scale});
+          input_->push({engine::PointerEventType::Up, 0, toCanvas(float(e.button.x), float(e.button.y))});
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
-          input_->push({engine::PointerEventType::Move, 0, glm::vec2(e.motion.x, e.motion.y) * scale});
+          input_->push({engine::PointerEventType::Move, 0, toCanvas(float(e.motion.x), float(e.motion.y))});
         break;
       case SDL_FINGERDOWN:
       case SDL_FINGERUP:
       case SDL_FINGERMOTION: {
         // Touches take fingers 0.. in the order they are reported; the first touch acts like the mouse.
         const int id = static_cast<int>(e.tfinger.fingerId % engine::InputSystem::kMaxFingers);
-        const glm::vec2 p(e.tfinger.x * drawable.x, e.tfinger.y * drawable.y);
+        const glm::vec2 p = canvas.toCanvas(glm::vec2(e.tfinger.x * drawable.x, e.tfinger.y * drawable.y));
         const engine::PointerEventType t = e.type == SDL_FINGERDOWN ? engine::PointerEventType::Down
                                            : e.type == SDL_FINGERUP ? engine::PointerEventType::Up
                                                                     : engine::PointerEventType::Move;
         input_->push({t, id, p});
         break;
       }
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) measure();
+        break;
+      case SDL_KEYDOWN:
+        if (e.key.keysym.sym == SDLK_F11 && e.key.repeat == 0 && window) {
+          window->setFullscreen(!window->fullscreen());
+          measure();
+        }
+        break;
       default: break;
     }
   }

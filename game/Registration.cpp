@@ -1,5 +1,7 @@
 #include "game/Registration.h"
 
+#include "game/LooksRegistration.h"
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldReader.h"
 #include "engine/graphics/MeshRenderer.h"
@@ -153,4 +155,5 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     f("texts", c.texts);
   });
   registerMediaComponents(r);
+  registerLookComponents(r);
 }

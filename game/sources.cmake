@@ -1,5 +1,7 @@
 target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/Registration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LooksRegistration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/levels/LevelFraming.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/ADataManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/AResourcesManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/DataManager.cpp
@@ -7,6 +9,7 @@ target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/levels/Map.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/ResourcesManager.cpp
   ${CMAKE_CURRENT_LIST_DIR}/levels/RestPose.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mechanics/BodyEffects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/MovablePin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Player.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/RopeView.cpp
@@ -17,5 +20,6 @@ target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/session/Menus.cpp
   ${CMAKE_CURRENT_LIST_DIR}/session/PGBehaviour.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/PressableButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ui/ScreenFade.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ui/Tutorial.cpp
 )

@@ -1,8 +1,11 @@
 // The game's own physics step (components included: transforms pushed to the bodies, poses
 // written back, reports delivered) on a real level's world, against Bullet's bare step on copies
 // of the same bodies and joints. Both start from the same moment of the level (the character
-// hanging on the home screen) and run the same number of steps, so they go through the same
-// motions. A whole headless frame of the game is measured beside them.
+// hanging on the home screen; no rope solver runs in either) and run the same number of steps.
+// They do not stay in the same motion: the game's reports reach its behaviours, which react (a
+// part touching a zone, a trap), while the copy only falls and settles, so the two timings are of
+// the same bodies, not of the same steps. bench/physics/frame_split.sh measures Bullet's share of
+// the very same steps of a real autoplay instead. A whole headless frame is measured beside them.
 #include <benchmark/benchmark.h>
 
 #include "BulletClone.h"

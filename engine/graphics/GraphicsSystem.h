@@ -10,10 +10,12 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Environment.h"
 #include "engine/render/FrameStats.h"
+#include "engine/render/Letterbox.h"
 #include "engine/render/MeshLibrary.h"
 
 namespace engine {
 
+class DecalRenderer;
 class GlRenderer;
 class LineRenderer;
 class MeshRenderer;
@@ -62,10 +64,24 @@ class GraphicsSystem final : public System {
   Window* window() const { return window_.get(); }
   GlRenderer* renderer() const { return renderer_.get(); }
   DrawList& drawList() { return list_; }
+  /// Size of the canvas the game is drawn on, in pixels: the portrait part of the window's
+  /// drawable area (see canvas()), or the screen's size when nothing is drawn.
   glm::vec2 viewportSize() const;
+  /// Where the canvas sits in the window's drawable area: the largest portrait rectangle of the
+  /// reference aspect, centred; the bars beside it stay dark. The whole screen when headless.
+  CanvasRect canvas() const;
   Environment& environment() { return environment_; }
   const FrameStats& lastStats() const { return stats_; }
   SceneCamera* mainCamera() const;
+
+  /// The matrix a renderer's unit mesh is drawn with (its object's transform, then its mesh offset,
+  /// rotation and scale).
+  static glm::mat4 modelMatrix(const MeshRenderer& r);
+  /// Appends the world positions of the vertices `r` draws (its mesh as placed this frame), for
+  /// measuring what a renderer covers; a merged renderer's parts all come with the first of them.
+  /// Works headless too: meshes live on the CPU.
+  void appendWorldVertices(MeshRenderer& r, std::vector<glm::vec3>& out);
+  const MeshLibrary& meshes() const { return meshes_; }
 
   void add(SceneCamera& c);
   void remove(SceneCamera& c);
@@ -75,9 +91,18 @@ class GraphicsSystem final : public System {
   void remove(LineRenderer& r);
   void add(ParticleSystem& p);
   void remove(ParticleSystem& p);
+  void add(DecalRenderer& d);
+  void remove(DecalRenderer& d);
 
  private:
   MeshId meshFor(MeshRenderer& r);
+  /// The renderer's own shape, ignoring merging.
+  MeshId shapeOf(MeshRenderer& r);
+  /// The one mesh of the merged renderers of `first`'s object.
+  MeshId buildMerged(MeshRenderer& first);
+  /// A spinning saw blade: a translucent blur over its teeth and a glint on its rim, where the
+  /// light catches it; nothing for a blade that stands still.
+  void drawSpin(MeshRenderer& r, const glm::mat4& model, float dt, float time);
 
   GraphicsConfig config_;
   Screen* screen_;
@@ -91,7 +116,10 @@ class GraphicsSystem final : public System {
   std::vector<MeshRenderer*> meshRenderers_;
   std::vector<LineRenderer*> lines_;
   std::vector<ParticleSystem*> particles_;
+  std::vector<DecalRenderer*> decals_;
   std::vector<glm::vec3> scratchPoints_;
+  std::vector<glm::vec3> scratchOutline_;
+  MeshId sawBlur_;
   std::string screenshotPath_;
   std::string lastScreenshot_;
   bool built_ = false;

@@ -21,6 +21,10 @@ class LineRenderer final : public Component {
   bool useWorldSpace = false;  ///< else the points are in the object's local space
   float width = 0.1f;
   glm::vec4 color{1.0f};
+  /// A darker edge on each side of the line, this wide (world units; 0: none): the line is drawn
+  /// a second time, wider and just behind itself.
+  float outlineWidth = 0.0f;
+  glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
   Ref<Path> path;
   Ref<Rope> rope;
 

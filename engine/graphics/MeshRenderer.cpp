@@ -11,6 +11,9 @@ void MeshRenderer::awake() {
     m->color = color;
     m->emissive = emissive;
     m->unlit = unlit;
+    m->outline = outline;
+    m->outlineColor = outlineColor;
+    m->castsShadow = castsShadow;
     shared_.push_back(std::move(m));
   }
 }

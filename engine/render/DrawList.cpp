@@ -7,6 +7,7 @@ void DrawList::clear() {
   lines_.clear();
   linePoints_.clear();
   particles_.clear();
+  decals_.clear();
   overlay_.clear();
   textChars_.clear();
 }
@@ -17,6 +18,7 @@ void DrawList::reserve(size_t meshes, size_t linePoints, size_t particles, size_
   lines_.reserve(linePoints / 2 + 1);
   linePoints_.reserve(linePoints);
   particles_.reserve(particles);
+  decals_.reserve(32);
   overlay_.reserve(overlay);
   textChars_.reserve(textChars);
 }
@@ -45,6 +47,10 @@ void DrawList::line(glm::vec3 from, glm::vec3 to, float width, glm::vec4 color) 
 
 void DrawList::particle(const Particle& particle) {
   if (particle.size > 0.0f) particles_.push_back(particle);
+}
+
+void DrawList::decal(const Decal& decal) {
+  if (decal.size > 0.0f) decals_.push_back(decal);
 }
 
 void DrawList::rect(const Rect2D& rect, glm::vec4 color) {

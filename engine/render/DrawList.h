@@ -47,6 +47,22 @@ struct Particle {
   ParticleShape shape = ParticleShape::Round;
 };
 
+/// A small effect laid on the scene: a soft contact shadow flat on a surface, or a glint of light.
+struct Decal {
+  enum class Kind : uint8_t { ContactShadow, Glint };
+  Kind kind = Kind::ContactShadow;
+  /// Centre in the world: on the surface for a shadow (its top face), anywhere for a glint.
+  glm::vec3 position{0.0f};
+  /// Width in world units (a shadow's extent across; a glint's span).
+  float size = 0.5f;
+  /// A shadow's colour and darkness (alpha); a glint's colour and brightness, added to the scene.
+  glm::vec4 color{0.0f, 0.0f, 0.0f, 0.4f};
+  /// A shadow's extent into the scene (z) as a share of `size`.
+  float depthShare = 0.6f;
+  /// A glint's turn around the view axis, radians.
+  float rotation = 0.0f;
+};
+
 /// A rectangle of the overlay in pixels, origin at the top-left, y down.
 struct Rect2D {
   glm::vec2 center{0.0f};
@@ -105,6 +121,8 @@ class DrawList {
   void line(glm::vec3 from, glm::vec3 to, float width, glm::vec4 color);
   /// A billboard; sizes of 0 or less draw nothing.
   void particle(const Particle& particle);
+  /// A contact shadow or a glint; sizes of 0 or less draw nothing.
+  void decal(const Decal& decal);
   /// A filled rectangle of the overlay (alpha blends).
   void rect(const Rect2D& rect, glm::vec4 color);
   /// A textured rectangle: a sprite, or a raw texture; `tint` multiplies its colours.
@@ -118,6 +136,7 @@ class DrawList {
   const std::vector<LineItem>& lines() const { return lines_; }
   const std::vector<glm::vec3>& linePoints() const { return linePoints_; }
   const std::vector<Particle>& particles() const { return particles_; }
+  const std::vector<Decal>& decals() const { return decals_; }
   const std::vector<OverlayItem>& overlay() const { return overlay_; }
   const std::string& textChars() const { return textChars_; }
   /// The characters of a text item (empty for other kinds).
@@ -128,6 +147,7 @@ class DrawList {
   std::vector<LineItem> lines_;
   std::vector<glm::vec3> linePoints_;
   std::vector<Particle> particles_;
+  std::vector<Decal> decals_;
   std::vector<OverlayItem> overlay_;
   // Texts of the frame, back to back, so that a text item owns no allocation of its own.
   std::string textChars_;

@@ -25,7 +25,8 @@ bool GlRenderer::init(const RendererConfig& config) {
   if (!config.shaderCacheFolder.empty()) shaderCache_ = std::make_unique<ShaderCache>(config.shaderCacheFolder);
   const ShaderCache* cache = shaderCache_.get();
   if (!background_.init(cache) || !meshPass_.init(cache) || !linePass_.init(cache) || !particlePass_.init(cache) ||
-      !overlayPass_.init(cache)) {
+      !overlayPass_.init(cache) || !outlinePass_.init(cache) || !dropShadowPass_.init(cache) ||
+      !decalPass_.init(cache)) {
     return false;  // the failing shader logged its message
   }
   if (cache && cache->usable()) {
@@ -49,8 +50,15 @@ bool GlRenderer::init(const RendererConfig& config) {
 GlRenderer::~GlRenderer() = default;
 
 FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, glm::ivec2 viewport) {
-  FrameStats stats;
   viewport = glm::max(viewport, glm::ivec2(1));
+  return render(list, camera, CanvasRect{{0, 0}, viewport}, viewport);
+}
+
+FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, const CanvasRect& canvas,
+                              glm::ivec2 framebuffer, glm::vec3 barColor) {
+  FrameStats stats;
+  framebuffer = glm::max(framebuffer, glm::ivec2(1));
+  const glm::ivec2 viewport = glm::max(canvas.size, glm::ivec2(1));
   const uint64_t rasterizedBefore = texts_->rasterizations();
   meshPass_.sync(meshes_);
 
@@ -60,21 +68,35 @@ FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, glm::i
   frame_.viewport = viewport;
   frame_.environment = environment_;
 
-  gl::Viewport(0, 0, viewport.x, viewport.y);
   gl::DepthMask(GL_TRUE);
+  if (canvas.offset != glm::ivec2(0) || viewport != framebuffer) {
+    // The bars first: the whole framebuffer, then the canvas draws over its own part.
+    gl::Viewport(0, 0, framebuffer.x, framebuffer.y);
+    gl::ClearColor(barColor.x, barColor.y, barColor.z, 1.0f);
+    gl::Clear(GL_COLOR_BUFFER_BIT);
+  }
+  // GL counts rows from the bottom; the canvas's offset is from the top.
+  gl::Viewport(canvas.offset.x, framebuffer.y - canvas.offset.y - viewport.y, viewport.x, viewport.y);
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(canvas.offset.x, framebuffer.y - canvas.offset.y - viewport.y, viewport.x, viewport.y);
   gl::ClearColor(environment_.backgroundBottom.x, environment_.backgroundBottom.y, environment_.backgroundBottom.z, 1.0f);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl::Disable(GL_SCISSOR_TEST);
 
   background_.draw(frame_, stats);
+  dropShadowPass_.draw(list.meshes(), meshPass_, meshes_.primitive(Primitive::Cube), frame_, stats);
   meshPass_.draw(list.meshes(), frame_, false, stats);
+  outlinePass_.draw(list.meshes(), meshPass_, frame_, stats);
+  decalPass_.draw(list, frame_, false, stats);
   linePass_.draw(list, frame_, stats);
   meshPass_.draw(list.meshes(), frame_, true, stats);
   particlePass_.draw(list, frame_, stats);
+  decalPass_.draw(list, frame_, true, stats);
   overlayPass_.draw(list, frame_, *texts_, textures_, stats);
   texts_->endFrame();
 
   stats.textRasterizations = static_cast<uint32_t>(texts_->rasterizations() - rasterizedBefore);
-  lastViewport_ = viewport;
+  lastViewport_ = framebuffer;
   return stats;
 }
 

@@ -9,13 +9,17 @@
 #include <string_view>
 
 #include "engine/render/BackgroundPass.h"
+#include "engine/render/DecalPass.h"
+#include "engine/render/DropShadowPass.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Environment.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/Image.h"
+#include "engine/render/Letterbox.h"
 #include "engine/render/LinePass.h"
 #include "engine/render/MeshPass.h"
+#include "engine/render/OutlinePass.h"
 #include "engine/render/OverlayPass.h"
 #include "engine/render/ParticlePass.h"
 #include "engine/render/ShaderCache.h"
@@ -54,6 +58,10 @@ class GlRenderer {
   /// Draws one frame into a viewport of `viewport` pixels (the window's drawable size).
   /// Does not swap: read pixels, if wanted, before Window::swap().
   FrameStats render(const DrawList& list, const Camera& camera, glm::ivec2 viewport);
+  /// Draws one frame into `canvas`, a part of a framebuffer of `framebuffer` pixels; the rest of
+  /// it (the letterbox bars) is cleared to `barColor`. Screenshots read the whole framebuffer.
+  FrameStats render(const DrawList& list, const Camera& camera, const CanvasRect& canvas, glm::ivec2 framebuffer,
+                    glm::vec3 barColor = glm::vec3(0.0f));
 
   /// Light and backdrop used from the next render() on.
   void setEnvironment(const Environment& environment) { environment_ = environment; }
@@ -95,6 +103,9 @@ class GlRenderer {
   FrameContext frame_;
   BackgroundPass background_;
   MeshPass meshPass_;
+  OutlinePass outlinePass_;
+  DropShadowPass dropShadowPass_;
+  DecalPass decalPass_;
   LinePass linePass_;
   ParticlePass particlePass_;
   OverlayPass overlayPass_;

@@ -12,6 +12,12 @@ struct Material {
   float emissive = 0.0f;
   /// Skips lighting: the surface shows exactly `color`.
   bool unlit = false;
+  /// Width in world units of an ink line around the mesh's silhouette (0: none). Meant for smooth
+  /// shapes (spheres, capsules): the line follows the vertex normals.
+  float outline = 0.0f;
+  /// Whether an opaque mesh casts a soft shadow on the backdrop (see Environment::dropShadow).
+  bool castsShadow = true;
+  glm::vec4 outlineColor{0.12f, 0.10f, 0.17f, 1.0f};
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -11,6 +12,9 @@ namespace engine {
 struct MeshVertex {
   glm::vec3 position;
   glm::vec3 normal;
+  /// sRGB colour multiplied with the material's (white: the material's alone). Its alpha weighs
+  /// the material's outline at this vertex (0: no line around this part of a merged mesh).
+  glm::vec4 color{1.0f};
 };
 
 /// Triangle mesh on the CPU: counter-clockwise front faces, three indices per triangle.

@@ -1,5 +1,6 @@
 #include "engine/render/MeshLibrary.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -25,18 +26,29 @@ MeshLibrary::MeshLibrary() {
 
 MeshId MeshLibrary::primitive(Primitive shape) const { return primitives_[static_cast<int>(shape)]; }
 
-MeshId MeshLibrary::capsule(float radius, float height) {
+MeshId MeshLibrary::capsule(float radius, float height, int segments) {
   if (!(radius > 0.0f) || !std::isfinite(radius) || !std::isfinite(height)) {
     Log::error("[render] capsule radius " + std::to_string(radius) + " / height " +
                std::to_string(height) + " is not a positive size");
     return {};
   }
   if (height < 2.0f * radius) height = 2.0f * radius;  // a capsule is at least a sphere
-  const auto key = std::make_pair(quantize(radius), quantize(height));
+  segments = std::clamp(segments, 3, 64);
+  const auto key = std::make_tuple(quantize(radius), quantize(height), segments);
   auto it = capsules_.find(key);
   if (it != capsules_.end()) return it->second;
-  const MeshId id = push(makeCapsule(radius, height));
+  // Fewer segments around go with fewer rings on the round ends.
+  const MeshId id = push(makeCapsule(radius, height, segments, std::max(2, segments / 4)));
   capsules_.emplace(key, id);
+  return id;
+}
+
+MeshId MeshLibrary::sphere(int segments) {
+  segments = std::clamp(segments, 3, 64);
+  auto it = spheres_.find(segments);
+  if (it != spheres_.end()) return it->second;
+  const MeshId id = push(makeSphere(segments, std::max(2, segments / 2)));
+  spheres_.emplace(segments, id);
   return id;
 }
 

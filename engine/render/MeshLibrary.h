@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,7 +23,10 @@ class MeshLibrary {
   MeshId primitive(Primitive shape) const;
   /// A capsule of this radius and full height, generated on first use and shared afterwards.
   /// Empty id (and an error line) for a radius that is not positive and finite.
-  MeshId capsule(float radius, float height);
+  MeshId capsule(float radius, float height, int segments = 32);
+  /// A sphere of diameter 1 with this many segments around (and half as many rings), for small
+  /// parts that need fewer triangles than the built-in one; 3..64, shared like capsule().
+  MeshId sphere(int segments);
   /// A saw blade with this many teeth (3..256), shared like capsule().
   MeshId sawDisc(int teeth);
   /// Adds a mesh of the caller's. Empty id (and an error line naming `name`) when the mesh has
@@ -40,7 +44,8 @@ class MeshLibrary {
   std::vector<MeshData> meshes_;
   MeshId primitives_[6];
   // Keyed by size in 1/10000 units so that sizes equal up to float noise share one mesh.
-  std::map<std::pair<long, long>, MeshId> capsules_;
+  std::map<std::tuple<long, long, int>, MeshId> capsules_;
+  std::map<int, MeshId> spheres_;
   std::map<int, MeshId> saws_;
 };
 

@@ -73,6 +73,9 @@ void MeshPass::sync(const MeshLibrary& library) {
     gl::EnableVertexAttribArray(1);
     gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
                             reinterpret_cast<const void*>(offsetof(MeshVertex, normal)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<const void*>(offsetof(MeshVertex, color)));
     gl::BindVertexArray(0);
     gpu.indexCount = static_cast<int>(data->indices.size());
     meshes_.push_back(gpu);

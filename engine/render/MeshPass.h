@@ -30,6 +30,19 @@ class MeshPass {
   void sync(const MeshLibrary& library);
   /// Draws the opaque (alpha 1) or the see-through items of `items`.
   void draw(std::span<const MeshItem> items, const FrameContext& frame, bool seeThrough, FrameStats& stats);
+  /// A mesh's vertex array (positions at 0, normals at 1, indices bound) and index count, for
+  /// other passes that draw the same meshes; {0, 0} for an id not uploaded.
+  struct GpuMeshRef {
+    uint32_t vao = 0;
+    int indexCount = 0;
+    uint32_t vertexBuffer = 0;  ///< MeshVertex records
+    uint32_t indexBuffer = 0;
+  };
+  GpuMeshRef gpuMesh(MeshId id) const {
+    if (id.value == 0 || id.value > meshes_.size()) return {};
+    const GpuMesh& m = meshes_[id.value - 1];
+    return {m.vao, m.indexCount, m.vertexBuffer, m.indexBuffer};
+  }
   /// Meshes on the GPU (the library's first uploadedCount() ids).
   uint32_t uploadedCount() const { return static_cast<uint32_t>(meshes_.size()); }
 

@@ -7,7 +7,7 @@
 #include "engine/render/FrameContext.h"
 #include "engine/render/FrameStats.h"
 #include "engine/render/ShaderProgram.h"
-#include "engine/render/StreamBuffer.h"
+#include "engine/render/QuadBatch.h"
 
 namespace engine {
 
@@ -17,7 +17,6 @@ class ShaderCache;
 class ParticlePass {
  public:
   ParticlePass() = default;
-  ~ParticlePass();
   ParticlePass(const ParticlePass&) = delete;
   ParticlePass& operator=(const ParticlePass&) = delete;
 
@@ -36,9 +35,7 @@ class ParticlePass {
 
   ShaderProgram program_;
   int uViewProj_ = -1, uRight_ = -1, uUp_ = -1;
-  uint32_t vao_ = 0;
-  uint32_t cornerBuffer_ = 0;
-  StreamBuffer instanceBuffer_;
+  QuadBatch quads_;
   std::vector<Instance> instances_;
 };
 

@@ -171,10 +171,36 @@ MeshData makeCapsule(float radius, float height, int segments, int capRings) {
   return mesh;
 }
 
+MeshData makeRing(float inner, float outer, int segments) {
+  segments = std::max(segments, 3);
+  inner = std::max(inner, 0.0f);
+  outer = std::max(outer, inner + 1e-4f);
+  MeshData mesh;
+  for (float side : {1.0f, -1.0f}) {
+    const glm::vec3 normal(0.0f, 0.0f, side);
+    const uint32_t first = base(mesh);
+    for (int i = 0; i <= segments; ++i) {
+      const float a = kTwoPi * static_cast<float>(i) / static_cast<float>(segments);
+      const glm::vec2 d(std::cos(a), std::sin(a));
+      mesh.vertices.push_back({{d.x * inner, d.y * inner, side * 0.045f}, normal});
+      mesh.vertices.push_back({{d.x * outer, d.y * outer, side * 0.045f}, normal});
+    }
+    for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i) {
+      const uint32_t a = first + 2 * i;  // inner, then outer, then the next pair
+      if (side > 0.0f) {
+        addQuadIndices(mesh, a, a + 1, a + 3, a + 2);
+      } else {
+        addQuadIndices(mesh, a, a + 2, a + 3, a + 1);
+      }
+    }
+  }
+  return mesh;
+}
+
 MeshData makeSawDisc(int teeth) {
   teeth = std::max(teeth, 3);
   constexpr float kTip = 0.5f;
-  constexpr float kRoot = 0.42f;
+  constexpr float kRoot = 0.36f;
   constexpr float kHalfThickness = 0.04f;
   // Outline, counter-clockwise seen from +Z: each tooth rises slowly to its tip and drops
   // back to the root, so the blade reads as spinning one way.

@@ -18,6 +18,8 @@ MeshData makeQuad();
 /// Capsule along Y: `height` is the full length including both half-spheres (at least
 /// 2 * radius; a shorter height is raised to that).
 MeshData makeCapsule(float radius, float height, int segments = 32, int capRings = 8);
+/// Flat ring facing +Z (both sides) between `inner` and `outer` radius: a spinning blade's blur.
+MeshData makeRing(float inner, float outer, int segments = 48);
 /// Circular saw blade facing +Z: tooth tips on a circle of diameter 1, blade thickness 0.08.
 MeshData makeSawDisc(int teeth = 16);
 

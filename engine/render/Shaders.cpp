@@ -37,15 +37,18 @@ void main() {
 const char* const kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;      // sRGB, white unless the mesh colours its parts
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec3 vTint;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorld = world.xyz;
   vNormal = uNormalMatrix * aNormal;
+  vTint = pow(clamp(aColor.rgb, 0.0, 1.0), vec3(2.2));
   gl_Position = uViewProj * world;
 }
 )";
@@ -53,6 +56,7 @@ void main() {
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
+in vec3 vTint;            // linear
 uniform vec3 uColor;      // linear
 uniform float uAlpha;
 uniform float uEmissive;
@@ -65,7 +69,8 @@ uniform float uRim;
 uniform vec3 uEye;
 out vec4 fragColor;
 void main() {
-  vec3 color = uColor;
+  vec3 base = uColor * vTint;
+  vec3 color = base;
   if (uUnlit == 0) {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -78,8 +83,8 @@ void main() {
     vec3 h = normalize(uToLight + v);
     float specular = pow(max(dot(n, h), 0.0), 40.0) * 0.18 * smoothstep(0.0, 0.2, ndl);
     float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * uRim;
-    color = uColor * (ambient + uLight * diffuse) + uLight * specular + rim * mix(uSky, vec3(1.0), 0.5);
-    color += uColor * uEmissive;
+    color = base * (ambient + uLight * diffuse) + uLight * specular + rim * mix(uSky, vec3(1.0), 0.5);
+    color += base * uEmissive;
     // Gentle shoulder instead of a hard clip, so bright faces keep their hue.
     color = color / (1.0 + max(color - 0.85, 0.0) * 0.8);
   }

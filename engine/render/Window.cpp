@@ -10,9 +10,25 @@
 namespace engine {
 namespace {
 
-glm::ivec2 defaultSize() {
+// The display the player is looking at: the one under the mouse pointer, else the first.
+int displayUnderPointer() {
+  int x = 0;
+  int y = 0;
+  SDL_GetGlobalMouseState(&x, &y);
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && x >= bounds.x && y >= bounds.y && x < bounds.x + bounds.w &&
+        y < bounds.y + bounds.h) {
+      return i;
+    }
+  }
+  return 0;
+}
+
+glm::ivec2 defaultSize(int display) {
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+  if (SDL_GetDisplayUsableBounds(display, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
     return fitPortrait({1080, 1920});
   }
   return fitPortrait({usable.w, usable.h});
@@ -40,7 +56,8 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
     return nullptr;
   }
   std::unique_ptr<Window> window(new Window());
-  const glm::ivec2 size = config.size.x > 0 && config.size.y > 0 ? config.size : defaultSize();
+  const int display = displayUnderPointer();
+  const glm::ivec2 size = config.size.x > 0 && config.size.y > 0 ? config.size : defaultSize(display);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
   flags |= config.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
@@ -49,8 +66,8 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
   for (int samples : {config.msaaSamples, 0}) {
     if (samples < 0) continue;
     requestContext(samples);
-    window->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                       SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
+    window->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                       SDL_WINDOWPOS_CENTERED_DISPLAY(display), size.x, size.y, flags);
     if (window->window_ != nullptr) {
       window->context_ = SDL_GL_CreateContext(window->window_);
       if (window->context_ != nullptr) {
@@ -119,5 +136,15 @@ int Window::refreshRate() const {
 }
 
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
+
+bool Window::setFullscreen(bool fullscreen) {
+  if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    Log::error(std::string("[render] cannot ") + (fullscreen ? "enter" : "leave") + " fullscreen: " + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
 }  // namespace engine

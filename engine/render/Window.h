@@ -12,7 +12,8 @@ namespace engine {
 /// How the game window is opened.
 struct WindowConfig {
   std::string title = "Snip Drop";
-  /// Size in screen coordinates; {0, 0} picks the largest portrait size that fits the display.
+  /// Size in screen coordinates; {0, 0} picks the largest portrait size that fits the display the
+  /// window opens on (the one under the mouse pointer).
   glm::ivec2 size{0, 0};
   bool resizable = true;
   bool hidden = false;
@@ -41,6 +42,10 @@ class Window {
   /// Size of the GL framebuffer in pixels (larger than size() on high-density displays).
   glm::ivec2 drawableSize() const;
   void setTitle(const std::string& title);
+  /// Fullscreen at the desktop's resolution, or back to the window it was; false (logged) when
+  /// the driver refuses.
+  bool setFullscreen(bool fullscreen);
+  bool fullscreen() const;
   /// The swap interval the driver reports after start: 0 none, 1 vsync, -1 adaptive vsync. A
   /// driver may report vsync and still not block in the swap (see FramePacer).
   int swapInterval() const;

@@ -16,6 +16,7 @@
 #include "engine/rope/RopeAttachment.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/levels/Map.h"
+#include "game/mechanics/BodyEffects.h"
 #include "game/mechanics/MovablePin.h"
 #include "game/session/Game.h"
 #include "utils/PgGameObjectExtensions.h"
@@ -53,6 +54,9 @@ void Player::fixedUpdate() {
 void Player::CutRope(bool withVFX) {
   if (!currentRope) return;
   if (withVFX && pin && pin->cutVFX) pin->cutVFX->play();
+  if (BodyEffects* fx = withVFX ? gameObject().getComponent<BodyEffects>() : nullptr) {
+    fx->OnRopeCut(*currentRope, currentRope->elementCount() / 2);
+  }
   CutRopeAt(currentRope->elementCount() / 2);
   currentRope.reset();
 }

@@ -34,6 +34,8 @@ void RopeView::lateUpdate() {
       line.useWorldSpace = true;
       line.width = _lines.front()->width;
       line.color = _lines.front()->color;
+      line.outlineWidth = _lines.front()->outlineWidth;
+      line.outlineColor = _lines.front()->outlineColor;
       _lines.emplace_back(&line);
     }
     engine::LineRenderer* line = _lines[piece++].get();

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
 #include "game/levels/DataManager.h"
+#include "game/levels/LevelFraming.h"
 #include "game/levels/Map.h"
 #include "game/levels/ResourcesManager.h"
 #include "game/mechanics/Player.h"
@@ -77,6 +78,7 @@ void Game::Reset() {
   }
   if (!_map) engine::Log::error("[Game] the level template has no Map component; no map to play");
   player()->ResetPlayer();
+  if (LevelFraming* framing = LevelFraming::of(); framing && _map) framing->Frame(*_map);
 }
 
 void Game::HideAllMenus() {

@@ -8,6 +8,13 @@ ACCENT = [0.99, 0.45, 0.36, 1]    # buttons
 ACCENT2 = [0.25, 0.68, 0.98, 1]
 SHADOW = [0.05, 0.07, 0.16, 0.35]
 
+# The screens keep to two bands, and the camera frames each level between them (LevelFraming):
+# texts and the top buttons above TOP_BAND of the screen's height, PLAY, NEXT, RETRY and CUT! below
+# BOTTOM_BAND from its bottom edge. Canvas units are those of the 1248 x 2688 reference.
+TOP_BAND = 0.18      # 484 units from the top
+BOTTOM_BAND = 0.15   # 403 units from the bottom (the ad banner takes the lowest 170)
+BUTTON_Y = 285       # centre of the big buttons above the bottom edge (200 high: 185 to 385, above the banner)
+
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(0, 0), pivot=(0.5, 0.5), stretch=False):
     if stretch:
@@ -46,20 +53,21 @@ def panel(name, comps, children, active=True):
 def screens():
     home = panel("MenuHome", [comp("MenuHome", bPlay=ref("Canvas/MenuHome/Play"),
                                    bSetting=ref("Canvas/MenuHome/Settings"))], [
-        label("Title", "SNIP DROP", 150, anchor=(0.5, 1), pos=(0, -420), box=(1100, 220), outline=True),
-        label("Hint", "Drag the pin, cut the rope!", 58, color=INK, anchor=(0.5, 1), pos=(0, -590), bold=False),
-        # Below the level's floor (world y -9.5), so that the finish and the dangers stay in sight,
-        # and above the banner strip (170 high) at the bottom.
-        button("Play", "PLAY", (0.5, 0), (0, 290), size=(620, 230), font=96),
-        button("Settings", "\u2699", (1, 0), (-130, 320), size=(150, 150), color=[0.36, 0.42, 0.58, 1], font=90),
+        label("Title", "SNIP DROP", 140, anchor=(0.5, 1), pos=(0, -300), box=(1100, 170), outline=True),
+        label("Hint", "Drag the pin, cut the rope!", 54, color=INK, anchor=(0.5, 1), pos=(0, -430), box=(1000, 80),
+              bold=False),
+        button("Play", "PLAY", (0.5, 0), (0, BUTTON_Y), size=(600, 200), font=92),
+        button("Settings", "\u2699", (1, 0), (-120, 300), size=(150, 150), color=[0.36, 0.42, 0.58, 1], font=90),
     ])
     game = panel("MenuGame", [comp("MenuGame", bBack=ref("Canvas/MenuGame/Back"),
                                    tutoFingerPin=ref("Canvas/MenuGame/FingerSpace/TutoFinger"),
                                    cutButton=ref("Canvas/MenuGame/CutHolder/CutButton"))], [
-        button("Back", "<", (0, 1), (120, -320), size=(150, 150), color=[0.36, 0.42, 0.58, 1], font=80),
-        button("Skip", "SKIP", (1, 1), (-150, -320), size=(220, 150), color=[0.55, 0.50, 0.85, 1],
+        button("Back", "<", (0, 1), (110, -300), size=(150, 150), color=[0.36, 0.42, 0.58, 1], font=80),
+        button("Skip", "SKIP", (1, 1), (-150, -300), size=(220, 150), color=[0.55, 0.50, 0.85, 1],
                extra=[comp("BSkip")], font=54),
-        node("CutHolder", [rect((0.5, 0), (0, 300), (620, 230))], [
+        # Low enough to leave the level in sight, high enough that (200, -800) of the finger's space
+        # still lands on the button.
+        node("CutHolder", [rect((0.5, 0), (0, 215), (620, 230))], [
             node("CutButton", [
                 rect((0.5, 0.5), (0, 12), (600, 210)),
                 comp("Image", color=[0.99, 0.36, 0.36, 1], cornerRadius=70),
@@ -79,19 +87,22 @@ def screens():
         ]),
     ])
     win = panel("MenuWin", [comp("MenuWin", bNext=ref("Canvas/MenuWin/Next"))], [
-        node("Dim", [rect(stretch=True), comp("Image", color=[0.05, 0.08, 0.2, 0.25], raycastTarget=False)]),
-        label("Title", "LEVEL COMPLETE!", 110, anchor=(0.5, 1), pos=(0, -520), box=(1150, 200), outline=True),
-        button("Next", "NEXT", (0.5, 0), (0, 290), size=(620, 230), color=[0.30, 0.80, 0.45, 1], font=96),
+        node("Dim", [rect(stretch=True), comp("Image", color=[0.05, 0.08, 0.2, 0.16], raycastTarget=False)]),
+        label("Title", "LEVEL COMPLETE!", 110, anchor=(0.5, 1), pos=(0, -300), box=(1150, 160), outline=True),
+        button("Next", "NEXT", (0.5, 0), (0, BUTTON_Y), size=(600, 200), color=[0.30, 0.80, 0.45, 1], font=92),
     ])
     lose = panel("MenuLose", [comp("MenuLose", bRetry=ref("Canvas/MenuLose/Retry"))], [
-        node("Dim", [rect(stretch=True), comp("Image", color=[0.2, 0.04, 0.06, 0.25], raycastTarget=False)]),
-        label("Title", "OOPS!", 150, anchor=(0.5, 1), pos=(0, -520), box=(1000, 220), outline=True),
-        button("Retry", "RETRY", (0.5, 0), (0, 290), size=(620, 230), font=96),
+        node("Dim", [rect(stretch=True), comp("Image", color=[0.2, 0.04, 0.06, 0.16], raycastTarget=False)]),
+        label("Title", "OOPS!", 140, anchor=(0.5, 1), pos=(0, -300), box=(1000, 170), outline=True),
+        button("Retry", "RETRY", (0.5, 0), (0, BUTTON_Y), size=(600, 200), font=92),
     ])
     return node("Canvas", [rect(stretch=True), comp("Canvas", sortOrder=0)], [
-        label("LevelLabel", "Level 1", 88, anchor=(0.5, 1), pos=(0, -170), box=(800, 140), outline=True,
+        label("LevelLabel", "Level 1", 76, anchor=(0.5, 1), pos=(0, -130), box=(800, 110), outline=True,
               i18n=[comp("I18nNumberedText", key="Level ")]),
         home, game, win, lose,
+        # Over everything: the short fade that hides the swap of the map between levels.
+        node("Fade", [rect(stretch=True), comp("ScreenFade", fadeImage=ref("Canvas/Fade/Layer"), fadeTime=0.45)], [
+            node("Layer", [rect(stretch=True), comp("Image", color=[0.93, 0.96, 1.0, 1.0], raycastTarget=False)])]),
     ])
 
 
@@ -246,8 +257,11 @@ def main_scene():
         hub(),
         node("DataManager", [comp("DataManager")]),
         node("ResourcesManager", [comp("ResourcesManager", ignoreFirstMapRandom=5, numberMaps=0)]),
-        node("Cam", [comp("Cam", pgCamera=ref("Cam/Camera"))], [
-            node("Camera", [comp("SceneCamera", fieldOfView=30, fitWidth=12.6, fitHeight=21.5, focusDistance=30),
+        node("Cam", [comp("Cam", pgCamera=ref("Cam/Camera")),
+                     comp("LevelFraming", margin=0.35, topInset=TOP_BAND, bottomInset=BOTTOM_BAND),
+                     comp("SceneLighting", dropShadowStrength=0.32, dropShadowOffset=[0.22, -0.40, 0],
+                          dropShadowSoftness=0.0)], [
+            node("Camera", [comp("SceneCamera", fieldOfView=20, fitWidth=12.6, fitHeight=21.5, focusDistance=30),
                             comp("AudioListener")],
                  position=[0, 0, 30])]),
         node("Player", prefab="Prefabs/Character"),

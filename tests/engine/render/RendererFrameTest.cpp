@@ -148,5 +148,29 @@ TEST(RendererFrame, OverlayShapes) {
   EXPECT_LE(colorDistance(image.at(213, 300), kBackdrop), 2);
 }
 
+TEST(RendererFrame, ALetterboxedCanvasDrawsOnlyInsideItsRectangle) {
+  GL_TEST_CONTEXT(gl);
+  // The test window is 240 x 480; a canvas of 100 x 200 sits at (70, 140), the rest is a bar.
+  const CanvasRect canvas{{70, 140}, {100, 200}};
+  DrawList list;
+  list.rect({{50.0f, 100.0f}, {500.0f, 500.0f}}, {1.0f, 0.0f, 0.0f, 1.0f});  // covers the whole canvas
+  Environment env;
+  env.backgroundTop = env.backgroundBottom = {0.5f, 0.5f, 0.5f};
+  gl->renderer->setEnvironment(env);
+  gl->renderer->render(list, gl->camera(), canvas, gl->size(), glm::vec3(0.0f, 0.0f, 0.2f));
+  PixelImage image;
+  ASSERT_TRUE(gl->renderer->readPixels(image));
+  ASSERT_EQ(image.width, gl->size().x);
+  ASSERT_EQ(image.height, gl->size().y);
+  // Overlay pixels are canvas pixels: (0, 0) of the overlay is the canvas's corner.
+  EXPECT_LE(colorDistance(image.at(71, 141), {255, 0, 0, 255}), 0);
+  EXPECT_LE(colorDistance(image.at(168, 338), {255, 0, 0, 255}), 0);
+  // Beside the canvas the bars keep their colour, on every side.
+  for (glm::ivec2 p : {glm::ivec2(69, 200), glm::ivec2(171, 200), glm::ivec2(120, 139), glm::ivec2(120, 341),
+                       glm::ivec2(0, 0), glm::ivec2(239, 479)}) {
+    EXPECT_LE(colorDistance(image.at(p.x, p.y), {0, 0, 51, 255}), 1) << p.x << "," << p.y;
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/render/DecalPass.h"
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include <cstddef>
+
+#include "engine/render/GlApi.h"
+#include "engine/render/LineBuilder.h"
+#include "engine/render/LookShaders.h"
+
+namespace engine {
+
+bool DecalPass::init(const ShaderCache* cache) {
+  if (!program_.build("decal", shaders::kDecalVertex, shaders::kDecalFragment, cache)) return false;
+  uViewProj_ = program_.uniform("uViewProj");
+  uRight_ = program_.uniform("uRight");
+  uUp_ = program_.uniform("uUp");
+  quads_.create(sizeof(Instance),
+                {{4, GL_FLOAT, offsetof(Instance, centerSize)},
+                 {4, GL_UNSIGNED_BYTE, offsetof(Instance, color)},
+                 {4, GL_FLOAT, offsetof(Instance, shape)}},
+                64);
+  instances_.reserve(64);
+  return true;
+}
+
+void DecalPass::draw(const DrawList& list, const FrameContext& frame, bool glints, FrameStats& stats) {
+  instances_.clear();
+  const Decal::Kind wanted = glints ? Decal::Kind::Glint : Decal::Kind::ContactShadow;
+  for (const Decal& d : list.decals()) {
+    if (d.kind != wanted) continue;
+    instances_.push_back({{d.position.x, d.position.y, d.position.z, d.size},
+                          packColor(d.color),
+                          {glints ? 1.0f : 0.0f, d.depthShare, d.rotation, 0.0f}});
+  }
+  if (instances_.empty()) return;
+  program_.use();
+  gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
+  const glm::mat4& v = frame.view;
+  gl::Uniform3f(uRight_, v[0][0], v[1][0], v[2][0]);
+  gl::Uniform3f(uUp_, v[0][1], v[1][1], v[2][1]);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_FALSE);
+  gl::Disable(GL_CULL_FACE);
+  gl::Enable(GL_BLEND);
+  gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  // Glints are light: they show over what stands in front of their centre too.
+  if (glints) gl::Disable(GL_DEPTH_TEST);
+  quads_.draw(instances_.data(), instances_.size());
+  gl::DepthMask(GL_TRUE);
+  ++stats.drawCalls;
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/FrameContext.h"
+#include "engine/render/FrameStats.h"
+#include "engine/render/MeshId.h"
+#include "engine/render/ShaderProgram.h"
+#include "engine/render/StreamBuffer.h"
+
+namespace engine {
+
+class MeshPass;
+class ShaderCache;
+
+/// Shadows of the opaque meshes on the backdrop, drawn right after it: each shape moved the way
+/// the light throws it and laid flat just before the far plane; with a soft rim, once grown a
+/// little and faint, then once as it is. The depth buffer keeps a layer from darkening twice where
+/// shapes overlap, and the meshes drawn afterwards cover their own shadow. Boxes, most of a level,
+/// go in one instanced call per layer.
+class DropShadowPass {
+ public:
+  DropShadowPass() = default;
+  ~DropShadowPass();
+  DropShadowPass(const DropShadowPass&) = delete;
+  DropShadowPass& operator=(const DropShadowPass&) = delete;
+
+  bool init(const ShaderCache* cache = nullptr);
+  /// `box` names the cube mesh (grown along its axes, its normals being per face).
+  void draw(std::span<const MeshItem> items, const MeshPass& meshes, MeshId box, const FrameContext& frame,
+            FrameStats& stats);
+
+ private:
+  void drawLayer(std::span<const MeshItem> items, const MeshPass& meshes, float grow, float depth, float alpha,
+                 const FrameContext& frame, FrameStats& stats);
+
+  ShaderProgram program_, boxProgram_;
+  int uViewProj_ = -1, uModel_ = -1, uNormalMatrix_ = -1, uOffset_ = -1, uGrow_ = -1, uDepth_ = -1, uColor_ = -1;
+  int uBoxViewProj_ = -1, uBoxOffset_ = -1, uBoxGrow_ = -1, uBoxDepth_ = -1, uBoxColor_ = -1;
+  uint32_t boxVao_ = 0;
+  uint32_t boxSource_ = 0;  ///< the cube's vertex buffer the box array was set up with
+  StreamBuffer boxInstances_;
+  std::vector<glm::mat4> boxes_;
+  int boxIndexCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include "engine/render/LookShaders.h"
+
+namespace engine::shaders {
+
+const char* const kOutlineVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;      // alpha: how much of the line this part of the mesh gets
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform float uWidth;     // world units
+void main() {
+  // The shell: every vertex pushed out along its normal; only its back faces are drawn, so it
+  // shows as a line just outside the silhouette and behind the mesh itself.
+  vec3 n = normalize(uNormalMatrix * aNormal);
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  gl_Position = uViewProj * vec4(world.xyz + n * uWidth * aColor.a, 1.0);
+}
+)";
+
+const char* const kOutlineFragment = R"(#version 330 core
+uniform vec4 uColor;      // sRGB, straight alpha
+out vec4 fragColor;
+void main() { fragColor = vec4(uColor.rgb * uColor.a, uColor.a); }
+)";
+
+const char* const kDropShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec3 uOffset;     // world units, the way the light throws the shadow
+uniform float uGrow;      // world units the shape grows by (the soft rim)
+uniform float uDepth;     // where in the depth range the layer lies (just before the far plane)
+void main() {
+  vec3 world = (uModel * vec4(aPosition, 1.0)).xyz + normalize(uNormalMatrix * aNormal) * uGrow;
+  vec4 clip = uViewProj * vec4(world + uOffset, 1.0);
+  // On the backdrop, behind everything: overlapping shapes of one layer fail the depth test
+  // against each other, so a layer darkens once however many shapes it holds.
+  clip.z = uDepth * clip.w;
+  gl_Position = clip;
+}
+)";
+
+const char* const kDropShadowBoxVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aModel;      // one box per instance (locations 4 to 7)
+uniform mat4 uViewProj;
+uniform vec3 uOffset;
+uniform float uGrow;
+uniform float uDepth;
+void main() {
+  // Each face moves out by uGrow in the world, whatever the box's scale on that axis.
+  vec3 axisLength = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+  vec3 world = (aModel * vec4(aPosition + sign(aPosition) * uGrow / max(axisLength, vec3(1e-4)), 1.0)).xyz;
+  vec4 clip = uViewProj * vec4(world + uOffset, 1.0);
+  clip.z = uDepth * clip.w;
+  gl_Position = clip;
+}
+)";
+
+const char* const kDropShadowFragment = R"(#version 330 core
+uniform vec4 uColor;      // sRGB, straight alpha
+out vec4 fragColor;
+void main() { fragColor = vec4(uColor.rgb * uColor.a, uColor.a); }
+)";
+
+const char* const kDecalVertex = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;      // -0.5 .. 0.5
+layout(location = 1) in vec4 aCenterSize;  // world centre, size
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;       // kind, depth share (blobs), rotation, unused
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+flat out int vKind;
+void main() {
+  vec3 world;
+  vKind = int(aShape.x + 0.5);
+  if (vKind == 0) {
+    // A contact shadow lies flat on the surface under it: across in x, into the scene in z.
+    world = aCenterSize.xyz + vec3(aCorner.x * aCenterSize.w, 0.0, aCorner.y * aCenterSize.w * aShape.y);
+  } else {
+    float c = cos(aShape.z);
+    float s = sin(aShape.z);
+    vec2 r = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * aCenterSize.w;
+    world = aCenterSize.xyz + uRight * r.x + uUp * r.y;
+  }
+  vCorner = aCorner * 2.0;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kDecalFragment = R"(#version 330 core
+in vec2 vCorner;
+in vec4 vColor;
+flat in int vKind;
+out vec4 fragColor;
+void main() {
+  float d = length(vCorner);
+  if (vKind == 0) {
+    // Darkest under the body, fading to nothing at the rim.
+    float a = vColor.a * (1.0 - smoothstep(0.15, 1.0, d));
+    fragColor = vec4(vColor.rgb * a, a);
+  } else {
+    // A glint: a soft core and four thin rays, added to what is below.
+    vec2 q = abs(vCorner);
+    float rays = max(1.0 - smoothstep(0.0, 0.08, q.y) , 0.0) * (1.0 - q.x) +
+                 max(1.0 - smoothstep(0.0, 0.08, q.x), 0.0) * (1.0 - q.y);
+    float core = exp(-d * d * 18.0);
+    float a = clamp(core + rays * 0.8, 0.0, 1.0) * vColor.a * step(d, 1.0);
+    fragColor = vec4(vColor.rgb * a, 0.0);
+  }
+}
+)";
+
+}  // namespace engine::shaders
