@@ -8,8 +8,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Autoplay.h"
-#include "app/AutoplayDriver.h"
+#include <nlohmann/json.hpp>
+
+#include "app/Autoplay.h"
 #include "app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/GraphicsSystem.h"

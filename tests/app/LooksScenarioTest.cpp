@@ -5,7 +5,7 @@
 
 #include "GameFixture.h"
 #include "app/Autoplay.h"
-#include "app/AutoplayDriver.h"
+#include "app/Autoplay.h"
 #include "engine/core/World.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/graphics/ParticleSystem.h"
@@ -65,7 +65,7 @@ TEST_F(Looks, EveryLevelIsFramedBetweenTheBandsAlsoWhenPlayedInARow) {
   app::AutoplayDriver driver(*runtime, app::loadPlans(*runtime));
   int framedLevels = 1;
   const Map* framedMap = game()->map();
-  for (int frame = 0; frame < 60 * 60 && driver.attempts() < 3; ++frame) {
+  for (int frame = 0; frame < 60 * 60 && static_cast<int>(driver.attempts().size()) < 3; ++frame) {
     driver.tick();
     runtime->frame(1.0 / 60.0);
     if (game()->map() != framedMap && game()->state() == Game::States::Home) {

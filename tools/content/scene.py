@@ -53,8 +53,8 @@ def panel(name, comps, children, active=True):
 def screens():
     home = panel("MenuHome", [comp("MenuHome", bPlay=ref("Canvas/MenuHome/Play"),
                                    bSetting=ref("Canvas/MenuHome/Settings"))], [
-        label("Title", "SNIP DROP", 140, anchor=(0.5, 1), pos=(0, -300), box=(1100, 170), outline=True),
-        label("Hint", "Drag the pin, cut the rope!", 54, color=INK, anchor=(0.5, 1), pos=(0, -430), box=(1000, 80),
+        label("Title", "SNIP DROP", 140, anchor=(0.5, 1), pos=(0, -280), box=(1100, 170), outline=True),
+        label("Hint", "Drag the pin, cut the rope!", 48, color=INK, anchor=(0.5, 1), pos=(0, -420), box=(1150, 120),
               bold=False),
         button("Play", "PLAY", (0.5, 0), (0, BUTTON_Y), size=(600, 200), font=92),
         button("Settings", "\u2699", (1, 0), (-120, 300), size=(150, 150), color=[0.36, 0.42, 0.58, 1], font=90),

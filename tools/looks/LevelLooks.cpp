@@ -23,7 +23,7 @@
 
 #include "LookMeasure.h"
 #include "app/Autoplay.h"
-#include "app/AutoplayDriver.h"
+#include "app/Autoplay.h"
 #include "app/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/GraphicsSystem.h"
