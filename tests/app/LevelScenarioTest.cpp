@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include <glm/geometric.hpp>
 
 #include "app/Autoplay.h"
@@ -80,7 +82,8 @@ class LevelScenario : public GameFixture {
 };
 
 TEST_F(LevelScenario, ALevelWonEndToEndRaisesTheStoredLevelAndNextShowsTheNextMap) {
-  const std::string dir = ::testing::TempDir() + "/snipdrop-win";
+  // Of this process alone: test runs of other checkouts share the temporary folder.
+  const std::string dir = ::testing::TempDir() + "/snipdrop-win-" + std::to_string(getpid());
   std::filesystem::remove_all(dir);
   {
     engine::SqlitePrefsStore store(dir);
@@ -105,8 +108,11 @@ TEST_F(LevelScenario, ALevelWonEndToEndRaisesTheStoredLevelAndNextShowsTheNextMa
     runtime->shutdown();
     runtime.reset();
   }
-  engine::SqlitePrefsStore reopened(dir);
-  EXPECT_EQ(reopened.getInt("LEVEL1"), 2) << "the raised level survives a restart";
+  {
+    engine::SqlitePrefsStore reopened(dir);
+    EXPECT_EQ(reopened.getInt("LEVEL1"), 2) << "the raised level survives a restart";
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LevelScenario, RestingInALoseZoneLosesAndRetryReplaysTheSameTemplate) {

@@ -115,6 +115,8 @@ TEST_F(GameFixture, FingersPressPlayAndDragThePinAlongItsTrack) {
 
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/render/Image.h"
 
@@ -134,7 +136,7 @@ TEST(GameScreenshot, TheHomeScreenShowsTheSkyAndThePlayButton) {
   if (!runtime.graphics().rendering()) GTEST_SKIP() << "no OpenGL 3.3 context here (offscreen driver)";
   ASSERT_TRUE(runtime.loadScene("Scenes/Main"));
   for (int i = 0; i < 20; ++i) runtime.frame(1.0 / 60.0);
-  const std::string path = ::testing::TempDir() + "/snipdrop-home.png";
+  const std::string path = ::testing::TempDir() + "/snipdrop-home-" + std::to_string(getpid()) + ".png";
   std::filesystem::remove(path);
   ASSERT_TRUE(runtime.graphics().requestScreenshot(path));
   runtime.frame(1.0 / 60.0);
