@@ -35,7 +35,9 @@ std::unique_ptr<Session> start(int level) {
   auto g = std::make_unique<Session>();
   g->prefs.setInt("LEVEL1", level);
   app::RuntimeConfig config;
-  config.assetsDir = SNIPDROP_ASSETS_DIR;
+  // SNIPDROP_ASSETS points the bench at another copy of the assets (a variant to compare).
+  const char* assets = std::getenv("SNIPDROP_ASSETS");
+  config.assetsDir = assets && *assets ? assets : SNIPDROP_ASSETS_DIR;
   config.prefs = &g->prefs;
   config.offscreenRendering = true;
   g->runtime = std::make_unique<app::Runtime>(config);

@@ -18,10 +18,10 @@ namespace engine {
 class MeshPass;
 class ShaderCache;
 
-/// Shadows of the opaque meshes on the backdrop, drawn right after it: each shape moved the way
-/// the light throws it and laid flat just before the far plane; with a soft rim, once grown a
-/// little and faint, then once as it is. The depth buffer keeps a layer from darkening twice where
-/// shapes overlap, and the meshes drawn afterwards cover their own shadow. Boxes, most of a level,
+/// Shadows of the opaque meshes on the backdrop, drawn after them: each shape moved the way the
+/// light throws it and laid flat just before the far plane, so that it shows only where the
+/// backdrop does; with a soft rim, once grown a little and faint, then once as it is. The depth
+/// buffer also keeps a layer from darkening twice where shapes overlap. Boxes, most of a level,
 /// go in one instanced call per layer.
 class DropShadowPass {
  public:

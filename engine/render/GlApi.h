@@ -21,7 +21,7 @@
   X(PixelStorei) X(ReadBuffer) X(ReadPixels) X(ShaderSource) X(TexImage2D)                \
   X(TexParameteri) X(TexSubImage2D) X(Uniform1f) X(Uniform1i) X(Uniform2f) X(Uniform3f)   \
   X(Uniform4f) X(UniformMatrix3fv) X(UniformMatrix4fv) X(UseProgram)                      \
-  X(VertexAttribDivisor) X(VertexAttribPointer) X(Viewport) X(Scissor) X(DrawElementsInstanced)
+  X(VertexAttribDivisor) X(VertexAttribPointer) X(Viewport) X(DrawElementsInstanced)
 
 // Entry points a 3.3 context may lack (null then): program binaries (GL 4.1, ARB_get_program_binary).
 #define SNIPDROP_GL_OPTIONAL_FUNCTIONS(X) X(GetProgramBinary) X(ProgramBinary) X(ProgramParameteri)

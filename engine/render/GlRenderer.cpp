@@ -68,24 +68,21 @@ FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, const 
   frame_.viewport = viewport;
   frame_.environment = environment_;
 
+  // One clear of the whole framebuffer (the fast path; a scissored clear is a drawn quad on
+  // software drivers): the bars take their colour, and the backdrop then covers the canvas.
+  const bool bars = canvas.offset != glm::ivec2(0) || viewport != framebuffer;
+  const glm::vec3 clear = bars ? barColor : environment_.backgroundBottom;
   gl::DepthMask(GL_TRUE);
-  if (canvas.offset != glm::ivec2(0) || viewport != framebuffer) {
-    // The bars first: the whole framebuffer, then the canvas draws over its own part.
-    gl::Viewport(0, 0, framebuffer.x, framebuffer.y);
-    gl::ClearColor(barColor.x, barColor.y, barColor.z, 1.0f);
-    gl::Clear(GL_COLOR_BUFFER_BIT);
-  }
+  gl::Viewport(0, 0, framebuffer.x, framebuffer.y);
+  gl::ClearColor(clear.x, clear.y, clear.z, 1.0f);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // GL counts rows from the bottom; the canvas's offset is from the top.
   gl::Viewport(canvas.offset.x, framebuffer.y - canvas.offset.y - viewport.y, viewport.x, viewport.y);
-  gl::Enable(GL_SCISSOR_TEST);
-  gl::Scissor(canvas.offset.x, framebuffer.y - canvas.offset.y - viewport.y, viewport.x, viewport.y);
-  gl::ClearColor(environment_.backgroundBottom.x, environment_.backgroundBottom.y, environment_.backgroundBottom.z, 1.0f);
-  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  gl::Disable(GL_SCISSOR_TEST);
 
   background_.draw(frame_, stats);
-  dropShadowPass_.draw(list.meshes(), meshPass_, meshes_.primitive(Primitive::Cube), frame_, stats);
   meshPass_.draw(list.meshes(), frame_, false, stats);
+  // After the opaque meshes: only the shadow that falls on the backdrop is filled in.
+  dropShadowPass_.draw(list.meshes(), meshPass_, meshes_.primitive(Primitive::Cube), frame_, stats);
   outlinePass_.draw(list.meshes(), meshPass_, frame_, stats);
   decalPass_.draw(list, frame_, false, stats);
   linePass_.draw(list, frame_, stats);
