@@ -11,7 +11,6 @@
 
 #include "app/PlanFile.h"
 #include "app/Runtime.h"
-#include "engine/assets/FileText.h"
 #include "engine/assets/ResourceFolder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/sdk/ads/AdSdk.h"
@@ -300,16 +299,16 @@ namespace app {
 
 nlohmann::json loadPlans(Runtime& runtime) {
   const std::filesystem::path file = runtime.resources().root() / "Maps/Plans.json";
+  std::string text;
   PlanTable checked;
   std::vector<std::string> problems;
   std::string error;
-  if (!readPlanFile(file, checked, problems, error)) {
+  if (!readPlanText(file, text, error) || !parsePlans(text, file.string(), checked, problems, error)) {
     engine::Log::error("autoplay: " + error + "; the pin goes to the middle of each track");
     return nlohmann::json::object();
   }
   for (const std::string& p : problems) engine::Log::error("autoplay: " + p + "; that level plays without a plan");
-  std::string text;
-  engine::readFileText(file, engine::ResourceFolder::kDefaultMaxFileBytes, text, error);
+  // The checked entries as the file has them, with what the checks leave aside (a losing plan).
   const nlohmann::json all = nlohmann::json::parse(text, nullptr, false);
   nlohmann::json plans = nlohmann::json::object();
   for (const auto& entry : checked) {

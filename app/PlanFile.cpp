@@ -77,14 +77,16 @@ bool parsePlans(std::string_view text, const std::string& label, PlanTable& out,
   return true;
 }
 
+bool readPlanText(const std::filesystem::path& file, std::string& text, std::string& error) {
+  if (engine::readFileText(file, engine::ResourceFolder::kDefaultMaxFileBytes, text, error)) return true;
+  error = file.string() + ": " + error;
+  return false;
+}
+
 bool readPlanFile(const std::filesystem::path& file, PlanTable& out, std::vector<std::string>& problems,
                   std::string& error) {
   std::string text;
-  if (!engine::readFileText(file, engine::ResourceFolder::kDefaultMaxFileBytes, text, error)) {
-    error = file.string() + ": " + error;
-    return false;
-  }
-  return parsePlans(text, file.string(), out, problems, error);
+  return readPlanText(file, text, error) && parsePlans(text, file.string(), out, problems, error);
 }
 
 }  // namespace app

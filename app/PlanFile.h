@@ -27,6 +27,10 @@ inline constexpr int kMaxPlanIndex = 100000;
 bool parsePlans(std::string_view text, const std::string& label, PlanTable& out, std::vector<std::string>& problems,
                 std::string& error);
 
+/// Reads the text of a plan file (at most the size of a prefab file). False with `error` naming
+/// the file when it cannot be read.
+bool readPlanText(const std::filesystem::path& file, std::string& text, std::string& error);
+
 /// Reads and parses a plan file (at most the size of a prefab file). False with `error` naming
 /// the file when it cannot be read or is not a JSON object.
 bool readPlanFile(const std::filesystem::path& file, PlanTable& out, std::vector<std::string>& problems,

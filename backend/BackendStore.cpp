@@ -1,7 +1,5 @@
 #include "backend/BackendStore.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 
 namespace backend {
@@ -36,25 +34,6 @@ CREATE TABLE IF NOT EXISTS ad_events(
   received_ms INTEGER NOT NULL);
 )sql";
 
-class Stmt {
- public:
-  Stmt(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &s_, nullptr); }
-  ~Stmt() { sqlite3_finalize(s_); }
-  Stmt(const Stmt&) = delete;
-  Stmt& operator=(const Stmt&) = delete;
-  void bind(int i, int64_t v) { sqlite3_bind_int64(s_, i, v); }
-  void bind(int i, const std::string& v) { sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
-  int step() { return s_ ? sqlite3_step(s_) : SQLITE_ERROR; }
-  int64_t i64(int c) { return sqlite3_column_int64(s_, c); }
-  std::string text(int c) {
-    const unsigned char* t = sqlite3_column_text(s_, c);
-    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s_, c))) : std::string();
-  }
-
- private:
-  sqlite3_stmt* s_ = nullptr;
-};
-
 std::string str(const nlohmann::json& j, const char* key) {
   const auto it = j.find(key);
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
@@ -67,27 +46,10 @@ int count(const nlohmann::json& events, const char* key) {
 
 }  // namespace
 
-BackendStore::~BackendStore() {
-  if (db_) sqlite3_close_v2(db_);
-}
-
 std::string BackendStore::open(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) != SQLITE_OK) {
-    std::string why = db_ ? sqlite3_errmsg(db_) : "cannot open";
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
-    return path + ": " + why;
-  }
-  sqlite3_busy_timeout(db_, 2000);
-  char* err = nullptr;
-  int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &err);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, &err);
-  if (rc != SQLITE_OK) {
-    std::string why = err ? err : sqlite3_errstr(rc);
-    sqlite3_free(err);
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
+  std::string why;
+  if (!db_.openWal(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, 2000, kSchema, why)) {
     return path + ": " + why;
   }
   return {};
@@ -107,7 +69,7 @@ BackendStore::Insert BackendStore::addSession(const nlohmann::json& record, cons
 
   std::lock_guard<std::mutex> lock(mutex_);
   if (!db_) return Insert::Failed;
-  Stmt ins(db_,
+  engine::SqliteStatement ins(db_.handle(),
            "INSERT OR IGNORE INTO sessions(session_key, received_ms, device_key, game_key, game_version, games, levels,"
            " playtime_ms, interstitials, rewardeds, banners, fps, body) VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?)");
   ins.bind(1, s["key"].get<std::string>());
@@ -124,32 +86,32 @@ BackendStore::Insert BackendStore::addSession(const nlohmann::json& record, cons
   ins.bind(12, s["fps"].get<int64_t>());
   ins.bind(13, body);
   if (ins.step() != SQLITE_DONE) return Insert::Failed;
-  return sqlite3_changes(db_) == 1 ? Insert::Stored : Insert::Duplicate;
+  return db_.changes() == 1 ? Insert::Stored : Insert::Duplicate;
 }
 
 std::vector<SessionRow> BackendStore::latestSessions(int limit) {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<SessionRow> out;
   if (!db_) return out;
-  Stmt q(db_,
+  engine::SqliteStatement q(db_.handle(),
          "SELECT id, session_key, received_ms, device_key, game_key, game_version, games, levels, playtime_ms,"
          " interstitials, rewardeds, banners, fps, body FROM sessions ORDER BY id DESC LIMIT ?");
   q.bind(1, limit);
   while (q.step() == SQLITE_ROW) {
     SessionRow r;
-    r.id = q.i64(0);
+    r.id = q.int64(0);
     r.key = q.text(1);
-    r.receivedMs = q.i64(2);
+    r.receivedMs = q.int64(2);
     r.deviceKey = q.text(3);
     r.gameKey = q.text(4);
     r.gameVersion = q.text(5);
-    r.games = static_cast<int>(q.i64(6));
+    r.games = static_cast<int>(q.int64(6));
     r.levels = q.text(7);
-    r.playtimeMs = static_cast<int>(q.i64(8));
-    r.interstitials = static_cast<int>(q.i64(9));
-    r.rewardeds = static_cast<int>(q.i64(10));
-    r.banners = static_cast<int>(q.i64(11));
-    r.fps = static_cast<int>(q.i64(12));
+    r.playtimeMs = static_cast<int>(q.int64(8));
+    r.interstitials = static_cast<int>(q.int64(9));
+    r.rewardeds = static_cast<int>(q.int64(10));
+    r.banners = static_cast<int>(q.int64(11));
+    r.fps = static_cast<int>(q.int64(12));
     r.body = q.text(13);
     out.push_back(std::move(r));
   }
@@ -159,37 +121,38 @@ std::vector<SessionRow> BackendStore::latestSessions(int limit) {
 int64_t BackendStore::sessionCount() {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!db_) return 0;
-  Stmt q(db_, "SELECT COUNT(*) FROM sessions");
-  return q.step() == SQLITE_ROW ? q.i64(0) : 0;
+  engine::SqliteStatement q(db_.handle(), "SELECT COUNT(*) FROM sessions");
+  return q.step() == SQLITE_ROW ? q.int64(0) : 0;
 }
 
 std::vector<std::pair<std::string, int64_t>> BackendStore::sessionsPerDay(int days) {
   std::lock_guard<std::mutex> lock(mutex_);
   std::vector<std::pair<std::string, int64_t>> out;
   if (!db_) return out;
-  Stmt q(db_,
+  engine::SqliteStatement q(db_.handle(),
          "SELECT day, n FROM (SELECT strftime('%Y-%m-%d', received_ms / 1000, 'unixepoch') AS day, COUNT(*) AS n"
          " FROM sessions GROUP BY day ORDER BY day DESC LIMIT ?) ORDER BY day");
   q.bind(1, days);
-  while (q.step() == SQLITE_ROW) out.emplace_back(q.text(0), q.i64(1));
+  while (q.step() == SQLITE_ROW) out.emplace_back(q.text(0), q.int64(1));
   return out;
 }
 
 int64_t BackendStore::deviceId(const std::string& deviceKey) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!db_) return 0;
-  Stmt ins(db_, "INSERT OR IGNORE INTO devices(device_key) VALUES(?)");
+  engine::SqliteStatement ins(db_.handle(), "INSERT OR IGNORE INTO devices(device_key) VALUES(?)");
   ins.bind(1, deviceKey);
   ins.step();
-  Stmt q(db_, "SELECT id FROM devices WHERE device_key = ?");
+  engine::SqliteStatement q(db_.handle(), "SELECT id FROM devices WHERE device_key = ?");
   q.bind(1, deviceKey);
-  return q.step() == SQLITE_ROW ? q.i64(0) : 0;
+  return q.step() == SQLITE_ROW ? q.int64(0) : 0;
 }
 
 void BackendStore::addAdEvent(const std::string& action, int64_t deviceId, const std::string& adsGameKey, int64_t receivedMs) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!db_) return;
-  Stmt ins(db_, "INSERT INTO ad_events(action, device_id, ads_game_key, received_ms) VALUES(?,?,?,?)");
+  engine::SqliteStatement ins(db_.handle(),
+                              "INSERT INTO ad_events(action, device_id, ads_game_key, received_ms) VALUES(?,?,?,?)");
   ins.bind(1, action);
   ins.bind(2, deviceId);
   ins.bind(3, adsGameKey);
@@ -200,9 +163,9 @@ void BackendStore::addAdEvent(const std::string& action, int64_t deviceId, const
 int64_t BackendStore::adEventCount(const std::string& action) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (!db_) return 0;
-  Stmt q(db_, "SELECT COUNT(*) FROM ad_events WHERE action = ?");
+  engine::SqliteStatement q(db_.handle(), "SELECT COUNT(*) FROM ad_events WHERE action = ?");
   q.bind(1, action);
-  return q.step() == SQLITE_ROW ? q.i64(0) : 0;
+  return q.step() == SQLITE_ROW ? q.int64(0) : 0;
 }
 
 }  // namespace backend

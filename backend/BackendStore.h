@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-struct sqlite3;
+#include "engine/prefs/Sqlite.h"
 
 namespace backend {
 
@@ -33,7 +33,6 @@ struct SessionRow {
 class BackendStore {
  public:
   BackendStore() = default;
-  ~BackendStore();
   BackendStore(const BackendStore&) = delete;
   BackendStore& operator=(const BackendStore&) = delete;
 
@@ -58,7 +57,7 @@ class BackendStore {
 
  private:
   std::mutex mutex_;
-  sqlite3* db_ = nullptr;
+  engine::SqliteDatabase db_;
 };
 
 }  // namespace backend

@@ -19,7 +19,6 @@
 #include "game/levels/ResourcesManager.h"
 #include "game/mechanics/MovablePin.h"
 #include "game/mechanics/Player.h"
-#include "game/mechanics/RopeView.h"
 #include "game/mechanics/Switches.h"
 #include "game/mechanics/Traps.h"
 #include "game/mechanics/Zones.h"
@@ -73,7 +72,6 @@ void registerGameComponents(engine::ComponentRegistry& r) {
     f("spineRigidbody", c.spineRigidbody);
     f("enableRagdollOnStart", c.enableRagdollOnStart);
   });
-  r.add<RopeView>("RopeView");
   r.add<Cam>("Cam", [](Cam& c, FieldReader& f) {
     f("pgCamera", c.pgCamera);
     f("camUI", c.camUI);

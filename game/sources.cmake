@@ -12,7 +12,6 @@ target_sources(snipdrop_game PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/BodyEffects.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/MovablePin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Player.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mechanics/RopeView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Switches.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Traps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mechanics/Zones.cpp

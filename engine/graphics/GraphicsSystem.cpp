@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -222,18 +223,23 @@ void GraphicsSystem::render(World& world) {
   const SceneCamera* camera = mainCamera();
   const glm::vec3 eye = camera ? camera->transform().position() : glm::vec3(0.0f, 0.0f, 30.0f);
   for (LineRenderer* l : lines_) {
-    l->worldPoints(scratchPoints_);
-    if (l->outlineWidth > 0.0f && scratchPoints_.size() > 1) {
-      // The edge goes first, a little farther from the camera, so the line covers all but its rim.
-      scratchOutline_.clear();
-      for (const glm::vec3& p : scratchPoints_) {
-        const glm::vec3 away = p - eye;
-        const float len = glm::length(away);
-        scratchOutline_.push_back(len > 1e-4f ? p + away / len * kLineOutlineDepth : p);
+    l->worldPieces(scratchPoints_, scratchPieceEnds_);
+    size_t first = 0;
+    for (const size_t end : scratchPieceEnds_) {
+      const std::span<const glm::vec3> piece(scratchPoints_.data() + first, end - first);
+      first = end;
+      if (l->outlineWidth > 0.0f && piece.size() > 1) {
+        // The edge goes first, a little farther from the camera, so the line covers all but its rim.
+        scratchOutline_.clear();
+        for (const glm::vec3& p : piece) {
+          const glm::vec3 away = p - eye;
+          const float len = glm::length(away);
+          scratchOutline_.push_back(len > 1e-4f ? p + away / len * kLineOutlineDepth : p);
+        }
+        list_.polyline(scratchOutline_, l->width + 2.0f * l->outlineWidth, l->outlineColor);
       }
-      list_.polyline(scratchOutline_, l->width + 2.0f * l->outlineWidth, l->outlineColor);
+      list_.polyline(piece, l->width, l->color);
     }
-    list_.polyline(scratchPoints_, l->width, l->color);
   }
   for (ParticleSystem* p : particles_) {
     for (const ParticleSystem::Live& q : p->particles()) {

@@ -118,6 +118,7 @@ class GraphicsSystem final : public System {
   std::vector<ParticleSystem*> particles_;
   std::vector<DecalRenderer*> decals_;
   std::vector<glm::vec3> scratchPoints_;
+  std::vector<size_t> scratchPieceEnds_;
   std::vector<glm::vec3> scratchOutline_;
   MeshId sawBlur_;
   std::string screenshotPath_;

@@ -14,7 +14,8 @@ class Path;
 class Rope;
 
 /// A thick line through points. With `path` or `rope` set, the points are taken from that path
-/// (its current points) or rope (its particles) every frame, so edits show at once.
+/// (its current points) or rope (its particles) every frame, so edits show at once. A torn rope is
+/// drawn piece by piece, each piece on its own line, never one line across a tear.
 class LineRenderer final : public Component {
  public:
   std::vector<glm::vec3> points;
@@ -28,8 +29,11 @@ class LineRenderer final : public Component {
   Ref<Path> path;
   Ref<Rope> rope;
 
-  /// The world points to draw this frame (into `out`, which keeps its capacity).
-  void worldPoints(std::vector<glm::vec3>& out) const;
+  /// The world points to draw this frame, piece after piece, into `points`; `pieceEnds` gets where
+  /// each piece ends in `points` (one past its last point). Both keep their capacity. Points and a
+  /// path are one piece; a rope splits at each torn element (element e joins particles e and e + 1),
+  /// and a particle left alone between two tears is no piece.
+  void worldPieces(std::vector<glm::vec3>& points, std::vector<size_t>& pieceEnds) const;
 
  protected:
   void onEnable() override;

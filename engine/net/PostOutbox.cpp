@@ -1,7 +1,5 @@
 #include "engine/net/PostOutbox.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -29,28 +27,6 @@ constexpr const char* kSchema =
 // The URL without its query, which may carry device identifiers.
 std::string shownUrl(const std::string& url) { return url.substr(0, url.find('?')); }
 
-// One prepared statement, finalised at the end of the scope.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  explicit operator bool() const { return stmt_ != nullptr; }
-  sqlite3_stmt* get() const { return stmt_; }
-  void bind(int i, int64_t v) { sqlite3_bind_int64(stmt_, i, v); }
-  void bind(int i, const std::string& v) { sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
-  void bindBlob(int i, const std::string& v) { sqlite3_bind_blob(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT); }
-  int step() { return stmt_ ? sqlite3_step(stmt_) : SQLITE_ERROR; }
-  std::string text(int col) const {
-    const void* p = sqlite3_column_blob(stmt_, col);
-    return p ? std::string(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(stmt_, col))) : std::string();
-  }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
 }  // namespace
 
 PostOutbox::PostOutbox(HttpClient& http, Clock clock, OutboxSettings settings, uint32_t seed)
@@ -58,45 +34,29 @@ PostOutbox::PostOutbox(HttpClient& http, Clock clock, OutboxSettings settings, u
 
 PostOutbox::~PostOutbox() { close(); }
 
-void PostOutbox::close() {
-  if (db_) sqlite3_close_v2(db_);
-  db_ = nullptr;
-}
+void PostOutbox::close() { db_.close(); }
 
 bool PostOutbox::openFile(const std::string& path, std::string& why) {
   if (private_files::ensureFile(path, why) != private_files::FileState::Ready) return false;
-  if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-    why = db_ ? sqlite3_errmsg(db_) : "cannot open";
-    close();
-    return false;
-  }
-  sqlite3_busy_timeout(db_, 200);
-  char* err = nullptr;
-  int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &err);
-  if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, &err);
-  if (rc != SQLITE_OK) {
-    why = err ? err : sqlite3_errstr(rc);
-    sqlite3_free(err);
-    close();
-    return false;
-  }
-  Statement load(db_, "SELECT id, created_ms, attempts FROM outbox ORDER BY id");
+  if (!db_.openWal(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, 200, kSchema, why)) return false;
+  SqliteStatement load(db_.handle(), "SELECT id, created_ms, attempts FROM outbox ORDER BY id");
   if (!load) {
-    why = sqlite3_errmsg(db_);
+    why = db_.errorMessage();
     close();
     return false;
   }
   std::vector<Entry> rows;
+  int rc = SQLITE_OK;
   while ((rc = load.step()) == SQLITE_ROW) {
     Entry e;
-    e.id = sqlite3_column_int64(load.get(), 0);
-    e.createdMs = sqlite3_column_int64(load.get(), 1);
-    e.attempts = sqlite3_column_int(load.get(), 2);
+    e.id = load.int64(0);
+    e.createdMs = load.int64(1);
+    e.attempts = static_cast<int>(load.int64(2));
     e.nextTryMs = 0;  // a new launch tries everything at once
     rows.push_back(std::move(e));
   }
   if (rc != SQLITE_DONE) {
-    why = sqlite3_errmsg(db_);
+    why = db_.errorMessage();
     close();
     return false;
   }
@@ -143,15 +103,15 @@ void PostOutbox::enqueue(const std::string& url, const std::string& body, const 
   e.createdMs = now;
   e.nextTryMs = now;
   if (db_) {
-    Statement insert(db_, "INSERT INTO outbox(created_ms, url, content_type, body) VALUES(?, ?, ?, ?)");
+    SqliteStatement insert(db_.handle(), "INSERT INTO outbox(created_ms, url, content_type, body) VALUES(?, ?, ?, ?)");
     insert.bind(1, now);
     insert.bind(2, url);
     insert.bind(3, contentType);
     insert.bindBlob(4, body);
     if (insert && insert.step() == SQLITE_DONE) {
-      e.id = sqlite3_last_insert_rowid(db_);
+      e.id = db_.lastInsertRowId();
     } else {
-      Log::error(std::string(kTag) + "cannot store a post in " + path_ + " (" + sqlite3_errmsg(db_) +
+      Log::error(std::string(kTag) + "cannot store a post in " + path_ + " (" + db_.errorMessage() +
                  "); it is kept in memory for this run only");
     }
   }
@@ -178,7 +138,7 @@ void PostOutbox::prune(int64_t now) {
 void PostOutbox::drop(size_t index, const char* why) {
   const Entry& e = entries_[index];
   if (db_ && e.id > 0) {
-    Statement del(db_, "DELETE FROM outbox WHERE id = ?");
+    SqliteStatement del(db_.handle(), "DELETE FROM outbox WHERE id = ?");
     del.bind(1, e.id);
     del.step();
   }
@@ -197,12 +157,12 @@ bool PostOutbox::startEntry(Entry& e) {
   HttpRequest r;
   r.method = HttpMethod::Post;
   if (e.id > 0 && db_) {
-    Statement select(db_, "SELECT url, content_type, body FROM outbox WHERE id = ?");
+    SqliteStatement select(db_.handle(), "SELECT url, content_type, body FROM outbox WHERE id = ?");
     select.bind(1, e.id);
     if (!select || select.step() != SQLITE_ROW) return false;
-    r.url = select.text(0);
-    r.contentType = select.text(1);
-    r.body = select.text(2);
+    r.url = select.blob(0);
+    r.contentType = select.blob(1);
+    r.body = select.blob(2);
   } else {
     r.url = e.url;
     r.contentType = e.contentType;
@@ -242,7 +202,7 @@ void PostOutbox::finished(size_t index, int64_t now) {
   e.transfer.reset();
   if (t->succeeded2xx()) {
     if (db_ && e.id > 0) {
-      Statement del(db_, "DELETE FROM outbox WHERE id = ?");
+      SqliteStatement del(db_.handle(), "DELETE FROM outbox WHERE id = ?");
       del.bind(1, e.id);
       del.step();
     }
@@ -253,7 +213,7 @@ void PostOutbox::finished(size_t index, int64_t now) {
   const int64_t delay = retryDelayMs(e.attempts);
   e.nextTryMs = now + delay;
   if (db_ && e.id > 0) {
-    Statement upd(db_, "UPDATE outbox SET attempts = ?, next_try_ms = ? WHERE id = ?");
+    SqliteStatement upd(db_.handle(), "UPDATE outbox SET attempts = ?, next_try_ms = ? WHERE id = ?");
     upd.bind(1, e.attempts);
     upd.bind(2, e.nextTryMs);
     upd.bind(3, e.id);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-struct sqlite3;
+#include "engine/prefs/Sqlite.h"
 
 namespace engine {
 
@@ -60,7 +60,7 @@ class PostOutbox {
   /// Posts waiting, in flight or not.
   size_t size() const { return entries_.size(); }
   size_t inFlight() const;
-  bool persistent() const { return db_ != nullptr; }
+  bool persistent() const { return static_cast<bool>(db_); }
   const OutboxSettings& settings() const { return settings_; }
   void setSettings(const OutboxSettings& s) { settings_ = s; }
 
@@ -98,7 +98,7 @@ class PostOutbox {
   Clock clock_;
   OutboxSettings settings_;
   std::mt19937 random_;
-  sqlite3* db_ = nullptr;
+  SqliteDatabase db_;
   std::string path_;
   std::vector<Entry> entries_;
   int64_t memoryIds_ = 0;

@@ -60,42 +60,32 @@ std::string printable(std::string_view key) {
   return out + "'";
 }
 
-// Binds bytes, never NULL: an empty string_view may carry a null data pointer, which SQLite would
-// store as NULL. SQLITE_STATIC is safe because every statement is stepped and its bindings cleared
-// before the caller's buffer can go away.
-int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
-  if (text.size() > static_cast<size_t>(INT_MAX)) return SQLITE_TOOBIG;
-  if (!statement) return SQLITE_MISUSE;
-  return sqlite3_bind_text(statement, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
-                           SQLITE_STATIC);
-}
-
-int bindValue(sqlite3_stmt* statement, const PrefsValue& value) {
-  int rc = sqlite3_bind_int(statement, 2, static_cast<int>(kindOf(value)));
+int bindValue(SqliteStatement& statement, const PrefsValue& value) {
+  int rc = statement.bind(2, static_cast<int>(kindOf(value)));
   if (rc != SQLITE_OK) return rc;
-  if (const int* i = std::get_if<int>(&value)) return sqlite3_bind_int(statement, 3, *i);
-  if (const std::int64_t* l = std::get_if<std::int64_t>(&value)) return sqlite3_bind_int64(statement, 3, *l);
+  if (const int* i = std::get_if<int>(&value)) return statement.bind(3, *i);
+  if (const std::int64_t* l = std::get_if<std::int64_t>(&value)) return statement.bind(3, *l);
   if (const float* f = std::get_if<float>(&value)) {
-    return std::isnan(*f) ? sqlite3_bind_null(statement, 3) : sqlite3_bind_double(statement, 3, *f);
+    return std::isnan(*f) ? statement.bindNull(3) : statement.bind(3, static_cast<double>(*f));
   }
-  return bindText(statement, 3, std::get<std::string>(value));
+  return statement.bind(3, std::string_view(std::get<std::string>(value)));
 }
 
 // Reads the value column of a row of the given kind; false when the row does not hold that kind
 // (a file edited by hand).
-bool readValue(sqlite3_stmt* statement, sqlite3_int64 kind, PrefsValue& out) {
-  const int type = sqlite3_column_type(statement, 2);
+bool readValue(const SqliteStatement& statement, sqlite3_int64 kind, PrefsValue& out) {
+  const int type = statement.type(2);
   switch (kind) {
     case static_cast<sqlite3_int64>(PrefsKind::Int): {
       if (type != SQLITE_INTEGER) return false;
-      const sqlite3_int64 v = sqlite3_column_int64(statement, 2);
+      const std::int64_t v = statement.int64(2);
       if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
       out = static_cast<int>(v);
       return true;
     }
     case static_cast<sqlite3_int64>(PrefsKind::Long):
       if (type != SQLITE_INTEGER) return false;
-      out = static_cast<std::int64_t>(sqlite3_column_int64(statement, 2));
+      out = statement.int64(2);
       return true;
     case static_cast<sqlite3_int64>(PrefsKind::Float):
       if (type == SQLITE_NULL) {
@@ -103,43 +93,18 @@ bool readValue(sqlite3_stmt* statement, sqlite3_int64 kind, PrefsValue& out) {
         return true;
       }
       if (type != SQLITE_FLOAT) return false;
-      out = static_cast<float>(sqlite3_column_double(statement, 2));
+      out = static_cast<float>(statement.real(2));
       return true;
     case static_cast<sqlite3_int64>(PrefsKind::String): {
       if (type != SQLITE_TEXT) return false;
-      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 2));
-      const auto bytes = static_cast<size_t>(sqlite3_column_bytes(statement, 2));
-      if (bytes > SqlitePrefsStore::kMaxStringBytes) return false;
-      out = std::string(text ? text : "", bytes);
+      const std::string_view text = statement.textView(2);
+      if (text.size() > SqlitePrefsStore::kMaxStringBytes) return false;
+      out = std::string(text);
       return true;
     }
     default:
       return false;
   }
-}
-
-// Runs a one-row query; SQLITE_OK with the first column in `out`, or the error code.
-int queryInt(sqlite3* db, const char* sql, sqlite3_int64& out) {
-  sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-  if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    out = sqlite3_column_int64(statement, 0);
-    rc = SQLITE_OK;
-  }
-  sqlite3_finalize(statement);
-  return rc;
-}
-
-int queryText(sqlite3* db, const char* sql, std::string& out) {
-  sqlite3_stmt* statement = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
-  if (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    out = text ? text : "";
-    rc = SQLITE_OK;
-  }
-  sqlite3_finalize(statement);
-  return rc;
 }
 
 // "" when the file is empty (a store not yet written) or starts with the SQLite header.
@@ -296,12 +261,9 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::openDatabase() {
   // No SQLITE_OPEN_CREATE: the file was just made with mode 0600; if it vanished, that is an
   // error. NOFOLLOW: should a link replace the file after the checks, SQLite refuses it too.
   const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
-  if (sqlite3_open_v2(path_.c_str(), &c_.db, flags, options_.vfs.empty() ? nullptr : options_.vfs.c_str()) !=
-      SQLITE_OK) {
-    return {OpenStatus::Unavailable, lastError()};
-  }
-  sqlite3_extended_result_codes(c_.db, 1);
-  sqlite3_busy_timeout(c_.db, options_.busyTimeoutMs);
+  if (c_.db.open(path_, flags, options_.vfs.c_str()) != SQLITE_OK) return {OpenStatus::Unavailable, lastError()};
+  sqlite3_extended_result_codes(c_.db.handle(), 1);
+  sqlite3_busy_timeout(c_.db.handle(), options_.busyTimeoutMs);
 
   // Only reads until the file is known to be ours: a foreign database is moved aside unchanged.
   bool fresh = false;
@@ -312,20 +274,20 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::openDatabase() {
   // lose them, and the next open replays the log. synchronous=NORMAL only skips the fsync per
   // commit, which matters for a power cut, not for a crash; save() checkpoints with fsync for that.
   std::string journalMode;
-  int rc = queryText(c_.db, "PRAGMA journal_mode=WAL", journalMode);
+  int rc = c_.db.queryText("PRAGMA journal_mode=WAL", journalMode);
   if (rc != SQLITE_OK) return failure(rc);
   if (journalMode != "wal") {
     Log::warning("prefs: " + path_ + " cannot use WAL mode (journal mode '" + journalMode +
                  "'); each write is still its own transaction");
   }
-  rc = sqlite3_exec(c_.db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+  rc = c_.db.exec("PRAGMA synchronous=NORMAL");
   if (rc != SQLITE_OK) return failure(rc);
 
   if (fresh) {
-    rc = sqlite3_exec(c_.db, createSchemaSql().c_str(), nullptr, nullptr, nullptr);
+    rc = c_.db.exec(createSchemaSql().c_str());
     if (rc != SQLITE_OK) {
       const OpenResult result = failure(rc);
-      sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+      c_.db.exec("ROLLBACK");
       return result;
     }
   }
@@ -350,9 +312,8 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::openReadOnly() {
     }
     const std::string uri = uriFileName(path_) + query;
     const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW;
-    if (sqlite3_open_v2(uri.c_str(), &c_.db, flags, options_.vfs.empty() ? nullptr : options_.vfs.c_str()) ==
-        SQLITE_OK) {
-      sqlite3_extended_result_codes(c_.db, 1);
+    if (c_.db.open(uri, flags, options_.vfs.c_str()) == SQLITE_OK) {
+      sqlite3_extended_result_codes(c_.db.handle(), 1);
       bool fresh = false;
       result = checkSchema(fresh);
       // An empty file holds no table yet: nothing to read, and nothing to prepare.
@@ -367,12 +328,12 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::openReadOnly() {
 }
 
 SqlitePrefsStore::OpenResult SqlitePrefsStore::checkSchema(bool& fresh) {
-  sqlite3_int64 applicationId = 0;
-  sqlite3_int64 version = 0;
-  sqlite3_int64 objects = 0;
-  int rc = queryInt(c_.db, "PRAGMA application_id", applicationId);
-  if (rc == SQLITE_OK) rc = queryInt(c_.db, "PRAGMA user_version", version);
-  if (rc == SQLITE_OK) rc = queryInt(c_.db, "SELECT count(*) FROM sqlite_schema", objects);
+  std::int64_t applicationId = 0;
+  std::int64_t version = 0;
+  std::int64_t objects = 0;
+  int rc = c_.db.queryInt("PRAGMA application_id", applicationId);
+  if (rc == SQLITE_OK) rc = c_.db.queryInt("PRAGMA user_version", version);
+  if (rc == SQLITE_OK) rc = c_.db.queryInt("SELECT count(*) FROM sqlite_schema", objects);
   if (rc != SQLITE_OK) return failure(rc);
 
   fresh = objects == 0 && applicationId == 0 && version == 0;
@@ -387,21 +348,18 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::checkSchema(bool& fresh) {
   // Reads every page, so a truncated or overwritten file is caught now rather than by a later
   // write. The store is small; this costs well under a millisecond.
   std::string verdict;
-  rc = queryText(c_.db, "PRAGMA quick_check(1)", verdict);
+  rc = c_.db.queryText("PRAGMA quick_check(1)", verdict);
   if (rc != SQLITE_OK) return failure(rc);
   if (verdict != "ok") return {OpenStatus::Damaged, "integrity check: " + verdict};
   return {};
 }
 
 SqlitePrefsStore::OpenResult SqlitePrefsStore::loadValues() {
-  const auto prepare = [this](const char* sql, sqlite3_stmt** statement, unsigned flags) {
-    return sqlite3_prepare_v3(c_.db, sql, -1, flags, statement, nullptr);
-  };
-  sqlite3_stmt* select = nullptr;
-  int rc = prepare(kUpsert, &c_.upsert, SQLITE_PREPARE_PERSISTENT);
-  if (rc == SQLITE_OK) rc = prepare(kDelete, &c_.remove, SQLITE_PREPARE_PERSISTENT);
-  if (rc == SQLITE_OK) rc = prepare(kDeleteAll, &c_.removeAll, SQLITE_PREPARE_PERSISTENT);
-  if (rc == SQLITE_OK) rc = prepare(kSelectAll, &select, 0);
+  SqliteStatement select;
+  int rc = c_.upsert.prepare(c_.db.handle(), kUpsert, SQLITE_PREPARE_PERSISTENT);
+  if (rc == SQLITE_OK) rc = c_.remove.prepare(c_.db.handle(), kDelete, SQLITE_PREPARE_PERSISTENT);
+  if (rc == SQLITE_OK) rc = c_.removeAll.prepare(c_.db.handle(), kDeleteAll, SQLITE_PREPARE_PERSISTENT);
+  if (rc == SQLITE_OK) rc = select.prepare(c_.db.handle(), kSelectAll);
   if (rc != SQLITE_OK) {
     // Our application id but statements that do not compile: the table is not the one we made.
     OpenResult result = failure(rc);
@@ -412,12 +370,11 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::loadValues() {
   size_t skipped = 0;
   size_t rows = 0;
   std::string firstSkipped;
-  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+  while ((rc = select.step()) == SQLITE_ROW) {
     if (++rows > kMaxRows) break;
-    const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-    const std::string_view keyView(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+    const std::string_view keyView = select.textView(0);
     PrefsValue value;
-    if (keyView.size() <= kMaxKeyBytes && readValue(select, sqlite3_column_int64(select, 1), value)) {
+    if (keyView.size() <= kMaxKeyBytes && readValue(select, select.int64(1), value)) {
       prefs_map::put(values_, keyView, std::move(value));
     } else if (skipped++ == 0) {
       firstSkipped = printable(keyView);
@@ -428,7 +385,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::loadValues() {
     result = failure(rc);
     values_.clear();
   }
-  sqlite3_finalize(select);
+  select.finalize();
   if (result.status == OpenStatus::Ok && skipped > 0) {
     Log::warning("prefs: " + path_ + ": ignored " + std::to_string(skipped) +
                  " rows whose value does not match their kind or is too long (first key " + firstSkipped + ")");
@@ -441,13 +398,9 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::loadValues() {
 }
 
 void SqlitePrefsStore::closeConnection(Connection& c) {
-  for (sqlite3_stmt** statement : {&c.upsert, &c.remove, &c.removeAll}) {
-    sqlite3_finalize(*statement);
-    *statement = nullptr;
-  }
+  for (SqliteStatement* statement : {&c.upsert, &c.remove, &c.removeAll}) statement->finalize();
   // The last connection to close checkpoints the log into the database file and removes it.
-  sqlite3_close_v2(c.db);
-  c.db = nullptr;
+  c.db.close();
 }
 
 void SqlitePrefsStore::closeDatabase() {
@@ -486,7 +439,7 @@ SqlitePrefsStore::OpenResult SqlitePrefsStore::failure(int rc) const {
   return {isDamage(rc) ? OpenStatus::Damaged : OpenStatus::Unavailable, rc == SQLITE_OK ? "" : lastError()};
 }
 
-std::string SqlitePrefsStore::lastError() const { return c_.db ? sqlite3_errmsg(c_.db) : "out of memory"; }
+std::string SqlitePrefsStore::lastError() const { return c_.db.errorMessage(); }
 
 bool SqlitePrefsStore::retryDue() const {
   return std::chrono::steady_clock::now() - lastFailure_ >= options_.retryInterval;
@@ -532,12 +485,11 @@ bool SqlitePrefsStore::writePending(bool force) {
 }
 
 bool SqlitePrefsStore::writeTransaction(std::string& what, std::string& cause) {
-  const auto run = [&](sqlite3_stmt* statement, int bindResult, std::string_view action,
+  const auto run = [&](SqliteStatement& statement, int bindResult, std::string_view action,
                        const std::string* key) {
     // Autocommit outside BEGIN: the statement is then its own transaction.
-    const int rc = bindResult == SQLITE_OK ? sqlite3_step(statement) : bindResult;
-    sqlite3_reset(statement);
-    sqlite3_clear_bindings(statement);
+    const int rc = bindResult == SQLITE_OK ? statement.step() : bindResult;
+    statement.reset();
     if (rc == SQLITE_DONE) return true;
     what = key ? std::string(action) + " " + printable(*key) : std::string(action);
     cause = bindResult == SQLITE_OK ? lastError() : sqlite3_errstr(bindResult);
@@ -545,17 +497,17 @@ bool SqlitePrefsStore::writeTransaction(std::string& what, std::string& cause) {
   };
   const auto one = [&](const std::string& key) {
     if (const PrefsValue* value = prefs_map::find(values_, key)) {
-      int rc = bindText(c_.upsert, 1, key);
+      int rc = c_.upsert.bind(1, std::string_view(key));
       if (rc == SQLITE_OK) rc = bindValue(c_.upsert, *value);
       return run(c_.upsert, rc, "store", &key);
     }
-    return run(c_.remove, bindText(c_.remove, 1, key), "delete", &key);
+    return run(c_.remove, c_.remove.bind(1, std::string_view(key)), "delete", &key);
   };
   // One change is one statement; several (written after a failure) go in one transaction, so the
   // file holds either all of them or none.
   const bool batch = pending_.size() + (pendingDeleteAll_ ? 1 : 0) > 1;
   if (batch) {
-    const int rc = sqlite3_exec(c_.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    const int rc = c_.db.exec("BEGIN IMMEDIATE");
     if (rc != SQLITE_OK) {
       what = "write " + std::to_string(pending_.size()) + " waiting changes";
       cause = lastError();
@@ -565,25 +517,25 @@ bool SqlitePrefsStore::writeTransaction(std::string& what, std::string& cause) {
   bool ok = !pendingDeleteAll_ || run(c_.removeAll, c_.removeAll ? SQLITE_OK : SQLITE_MISUSE, "delete all values", nullptr);
   for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) ok = one(*it);
   if (batch) {
-    if (ok && sqlite3_exec(c_.db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (ok && c_.db.exec("COMMIT") != SQLITE_OK) {
       what = "write " + std::to_string(pending_.size()) + " waiting changes";
       cause = lastError();
       ok = false;
     }
-    if (!ok) sqlite3_exec(c_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!ok) c_.db.exec("ROLLBACK");
   }
   return ok;
 }
 
 bool SqlitePrefsStore::reopenWritable() {
   // Keep the read-only connection and this session's values until the writable one is ready.
-  Connection readOnly = c_;
+  Connection readOnly = std::move(c_);
   PrefsMap session = std::move(values_);
   c_ = Connection{};
   values_.clear();
   if (openDatabase().status != OpenStatus::Ok) {
     closeDatabase();
-    c_ = readOnly;
+    c_ = std::move(readOnly);
     values_ = std::move(session);
     return false;
   }
@@ -638,7 +590,7 @@ bool SqlitePrefsStore::save() {
   const bool written = writePending(true);
   if (!written || mode_ != Mode::Writable) return false;
   // PASSIVE never waits for readers; whatever it cannot copy now stays safely in the log.
-  const int rc = sqlite3_wal_checkpoint_v2(c_.db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+  const int rc = sqlite3_wal_checkpoint_v2(c_.db.handle(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
   if (rc == SQLITE_OK) return true;
   Log::error("prefs: cannot checkpoint " + path_ + ": " + lastError());
   return false;

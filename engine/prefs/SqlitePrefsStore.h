@@ -7,9 +7,7 @@
 
 #include "engine/prefs/PrefsMap.h"
 #include "engine/prefs/PrefsStore.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "engine/prefs/Sqlite.h"
 
 namespace engine {
 
@@ -92,10 +90,10 @@ class SqlitePrefsStore final : public PrefsStore {
   struct OpenResult;
   /// One SQLite connection with the statements the store runs on it.
   struct Connection {
-    sqlite3* db = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* remove = nullptr;
-    sqlite3_stmt* removeAll = nullptr;
+    SqliteDatabase db;
+    SqliteStatement upsert;
+    SqliteStatement remove;
+    SqliteStatement removeAll;
   };
 
   OpenResult openDatabase();

@@ -236,28 +236,30 @@ TEST_F(LevelScenario, ACutRopeIsDrawnAsTwoPiecesThePinsHangingFromThePin) {
   player()->CutRope();
   seconds(0.8);  // the body falls away from the pin
   const float element = rope->simulation()->elements()[0].restLength;
-  std::vector<engine::LineRenderer*> pieces;
-  for (engine::LineRenderer* l : rope->gameObject().getComponentsInChildren<engine::LineRenderer>()) {
-    if (!l->points.empty()) pieces.push_back(l);
-  }
-  ASSERT_EQ(pieces.size(), 2u) << "one line per piece of the torn rope";
+  const auto* line = rope->gameObject().getComponent<engine::LineRenderer>();
+  ASSERT_NE(line, nullptr);
+  std::vector<glm::vec3> points;
+  std::vector<size_t> ends;
+  line->worldPieces(points, ends);
+  ASSERT_EQ(ends.size(), 2u) << "one line per piece of the torn rope";
   const glm::vec3 pin = game()->map()->pin->transform().position();
-  EXPECT_LT(glm::distance(pieces[0]->points.front(), pin), 0.05f) << "the first piece hangs from the pin";
-  EXPECT_LT(pieces[0]->points.back().y, pin.y) << "and hangs down";
-  size_t drawn = 0;
-  for (engine::LineRenderer* l : pieces) {
-    drawn += l->points.size();
-    for (size_t i = 1; i < l->points.size(); ++i) {
-      EXPECT_LT(glm::distance(l->points[i - 1], l->points[i]), 2.0f * element) << "no line across the tear";
+  EXPECT_LT(glm::distance(points.front(), pin), 0.05f) << "the first piece hangs from the pin";
+  EXPECT_LT(points[ends[0] - 1].y, pin.y) << "and hangs down";
+  size_t first = 0;
+  for (const size_t end : ends) {
+    EXPECT_GT(end - first, 1u) << "every piece is a line";
+    for (size_t i = first + 1; i < end; ++i) {
+      EXPECT_LT(glm::distance(points[i - 1], points[i]), 2.0f * element) << "no line across the tear";
     }
+    first = end;
   }
-  EXPECT_EQ(drawn, rope->particleCount());
+  EXPECT_EQ(points.size(), rope->particleCount());
   press(game()->menuGame->bBack);  // the next map's rope is whole again: one line
-  size_t lines = 0;
-  for (engine::LineRenderer* l : game()->map()->rope->gameObject().getComponentsInChildren<engine::LineRenderer>()) {
-    lines += l->points.empty() ? 0 : 1;
-  }
-  EXPECT_EQ(lines, 1u);
+  const auto* next = game()->map()->rope->gameObject().getComponent<engine::LineRenderer>();
+  ASSERT_NE(next, nullptr);
+  next->worldPieces(points, ends);
+  EXPECT_EQ(ends.size(), 1u);
+  EXPECT_EQ(points.size(), game()->map()->rope->particleCount());
 }
 
 // A body that stops where no zone decides, or falls out of the level, ends the level with a loss

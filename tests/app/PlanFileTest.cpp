@@ -74,6 +74,20 @@ TEST(PlanFile, AFileThatIsNotAnObjectOfPlansIsOneError) {
   }
 }
 
+TEST(PlanFile, AFileThatCannotBeReadIsOneErrorNamingTheFile) {
+  const std::string missing = testing::TempDir() + "/no-such-folder/Plans.json";
+  std::string text = "left over";
+  std::string error;
+  EXPECT_FALSE(readPlanText(missing, text, error));
+  EXPECT_EQ(error.rfind(missing + ": ", 0), 0u) << error;
+  PlanTable plans;
+  std::vector<std::string> problems;
+  error.clear();
+  EXPECT_FALSE(readPlanFile(missing, plans, problems, error));
+  EXPECT_EQ(error.rfind(missing + ": ", 0), 0u) << error;
+  EXPECT_TRUE(plans.empty());
+}
+
 TEST(PlanFile, TheGamesOwnPlansAllRead) {
   const char* src = std::getenv("SNIPDROP_SOURCE_DIR");
   PlanTable plans;

@@ -163,8 +163,7 @@ def pin():
                 comp("RopeAttachment", target=ref(""), mode="Static", particles=[0]),
                 comp("RopeAttachment", mode="Dynamic", particles=[-1]),
                 comp("LineRenderer", width=0.13, color=[0.72, 0.50, 0.30, 1],
-                     outlineWidth=0.035, outlineColor=[0.30, 0.18, 0.10, 1]),
-                comp("RopeView"),
+                     outlineWidth=0.035, outlineColor=[0.30, 0.18, 0.10, 1], rope=ref("RopeSolver/Rope")),
             ]),
         ]),
     ], tag="Pin")

@@ -13,6 +13,8 @@
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/SceneCamera.h"
 
+#include "OffscreenScene.h"
+
 namespace engine {
 namespace {
 
@@ -32,19 +34,10 @@ MeshRenderer& part(GameObject& o, Primitive shape, glm::vec4 color, glm::vec3 of
 // Parts of one object marked to merge become one draw with their colours in the vertices; a part
 // that does not merge still draws on its own.
 TEST(MergedMesh, PartsOfAnObjectDrawAsOneMeshWithTheirColours) {
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  World world;
-  Screen screen{64, 128};
-  world.provide<Screen>(&screen);
-  GraphicsConfig config;
-  config.mode = GraphicsConfig::Mode::Offscreen;
-  config.windowSize = {64, 128};
-  config.msaaSamples = 0;
-  GraphicsSystem& graphics = GraphicsSystem::install(world, config, &screen);
-  if (!graphics.rendering()) GTEST_SKIP() << "no OpenGL 3.3 context here";
-  GameObject& camera = world.createObject("Camera");
-  camera.transform().setPosition({0, 0, 10});
-  camera.addComponent<SceneCamera>();
+  test::OffscreenScene scene;
+  if (!scene.graphics.rendering()) GTEST_SKIP() << "no OpenGL 3.3 context here";
+  World& world = scene.world;
+  GraphicsSystem& graphics = scene.graphics;
   GameObject& body = world.createObject("Body");
   body.transform().setPosition({1, 2, 0});
   part(body, Primitive::Sphere, {1, 0, 0, 1}, {0, 1, 0}, true, 0.05f);
