@@ -169,20 +169,15 @@ bool Runtime::pumpEvents() {
   // Pointer positions arrive in window coordinates; the game reads them in pixels of its canvas,
   // the portrait part of the drawable area (high-density displays have more pixels than
   // coordinates). Worked out again after a resize within the same batch of events.
-  glm::vec2 drawable(1.0f);
-  glm::vec2 scale(1.0f);
-  engine::CanvasRect canvas;
+  engine::PointerMap pointers;
   auto measure = [&] {
     if (!window) return;
-    drawable = glm::vec2(window->drawableSize());
-    const glm::ivec2 ws = window->size();
-    scale = ws.x > 0 && ws.y > 0 ? drawable / glm::vec2(ws) : glm::vec2(1.0f);
-    canvas = graphics_->canvas();
-    screen_.width = canvas.size.x;
-    screen_.height = canvas.size.y;
+    pointers = engine::pointerMap(window->size(), window->drawableSize(), graphics_->canvas());
+    screen_.width = pointers.canvas.size.x;
+    screen_.height = pointers.canvas.size.y;
   };
   measure();
-  auto toCanvas = [&](float x, float y) { return canvas.toCanvas(glm::vec2(x, y) * scale); };
+  auto toCanvas = [&](float x, float y) { return pointers.fromWindow(glm::vec2(x, y)); };
   while (SDL_PollEvent(&e)) {
     const engine::AppLifecycleEvent change = lifecycle_.onEvent(e);
     if (change == engine::AppLifecycleEvent::Pause) world_->setApplicationPaused(true);
@@ -207,7 +202,7 @@ bool Runtime::pumpEvents() {
       case SDL_FINGERMOTION: {
         // Touches take fingers 0.. in the order they are reported; the first touch acts like the mouse.
         const int id = static_cast<int>(e.tfinger.fingerId % engine::InputSystem::kMaxFingers);
-        const glm::vec2 p = canvas.toCanvas(glm::vec2(e.tfinger.x * drawable.x, e.tfinger.y * drawable.y));
+        const glm::vec2 p = pointers.fromTouch(glm::vec2(e.tfinger.x, e.tfinger.y));
         const engine::PointerEventType t = e.type == SDL_FINGERDOWN ? engine::PointerEventType::Down
                                            : e.type == SDL_FINGERUP ? engine::PointerEventType::Up
                                                                     : engine::PointerEventType::Move;

@@ -23,8 +23,8 @@ struct Environment {
   /// How much the backdrop darkens towards the corners (0: none).
   float vignette = 0.10f;
   /// Shadows that opaque meshes cast on the backdrop behind the play area: each shape moved by
-  /// `dropShadowOffset` (world units), darkened by `dropShadowStrength` (0: off), with a fainter
-  /// rim `dropShadowSoftness` world units wide around it (0: a hard edge).
+  /// `dropShadowOffset` (world units), darkened by `dropShadowStrength` (0: off), its edge fading
+  /// out over `dropShadowSoftness` world units (0: a hard edge).
   glm::vec3 dropShadowOffset{0.22f, -0.42f, 0.0f};
   float dropShadowStrength = 0.0f;
   glm::vec3 dropShadowColor{0.10f, 0.12f, 0.28f};

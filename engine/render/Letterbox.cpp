@@ -23,4 +23,14 @@ CanvasRect letterbox(glm::ivec2 drawable, glm::ivec2 aspect) {
   return r;
 }
 
+PointerMap pointerMap(glm::ivec2 windowSize, glm::ivec2 drawableSize, const CanvasRect& canvas) {
+  PointerMap m;
+  m.canvas = canvas;
+  if (drawableSize.x > 0 && drawableSize.y > 0) m.drawable = glm::vec2(drawableSize);
+  if (windowSize.x > 0 && windowSize.y > 0 && drawableSize.x > 0 && drawableSize.y > 0) {
+    m.pixelsPerPoint = glm::vec2(drawableSize) / glm::vec2(windowSize);
+  }
+  return m;
+}
+
 }  // namespace engine

@@ -32,29 +32,16 @@ uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform vec3 uOffset;     // world units, the way the light throws the shadow
-uniform float uGrow;      // world units the shape grows by (the soft rim)
-uniform float uDepth;     // where in the depth range the layer lies (just before the far plane)
+uniform float uGrow;      // world units the shape grows by before its edge fades
+uniform float uDepth;     // where in the depth range the shadows lie (just before the far plane)
+out float vFacing;
 void main() {
-  vec3 world = (uModel * vec4(aPosition, 1.0)).xyz + normalize(uNormalMatrix * aNormal) * uGrow;
-  vec4 clip = uViewProj * vec4(world + uOffset, 1.0);
-  // On the backdrop, behind everything: overlapping shapes of one layer fail the depth test
-  // against each other, so a layer darkens once however many shapes it holds.
-  clip.z = uDepth * clip.w;
-  gl_Position = clip;
-}
-)";
-
-const char* const kDropShadowBoxVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 4) in mat4 aModel;      // one box per instance (locations 4 to 7)
-uniform mat4 uViewProj;
-uniform vec3 uOffset;
-uniform float uGrow;
-uniform float uDepth;
-void main() {
-  // Each face moves out by uGrow in the world, whatever the box's scale on that axis.
-  vec3 axisLength = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
-  vec3 world = (aModel * vec4(aPosition + sign(aPosition) * uGrow / max(axisLength, vec3(1e-4)), 1.0)).xyz;
+  // Without softness the normal matrix is not set: the normals then take no part.
+  vec3 n = uGrow > 0.0 ? normalize(uNormalMatrix * aNormal) : vec3(0.0, 0.0, 1.0);
+  vec3 world = (uModel * vec4(aPosition, 1.0)).xyz + n * uGrow;
+  // The camera looks down -z: 1 where the surface faces it (or faces straight away), 0 along the
+  // silhouette, so a round shape's shadow fades towards its rim.
+  vFacing = abs(n.z);
   vec4 clip = uViewProj * vec4(world + uOffset, 1.0);
   clip.z = uDepth * clip.w;
   gl_Position = clip;
@@ -62,9 +49,73 @@ void main() {
 )";
 
 const char* const kDropShadowFragment = R"(#version 330 core
+in float vFacing;
 uniform vec4 uColor;      // sRGB, straight alpha
+uniform float uFeather;   // facing below which the shadow fades (0: a hard edge)
+uniform float uDepth;
+uniform float uDepthSpread;
 out vec4 fragColor;
-void main() { fragColor = vec4(uColor.rgb * uColor.a, uColor.a); }
+void main() {
+  float a = uFeather > 0.0 ? smoothstep(0.0, uFeather, vFacing) : 1.0;
+  // Darker fragments lie nearer: where shapes overlap, the darkest of them wins the depth test
+  // and the faint rim of one never hides the core of another; nothing darkens twice.
+  gl_FragDepth = (uDepth + (1.0 - a) * uDepthSpread) * 0.5 + 0.5;
+  a *= uColor.a;
+  fragColor = vec4(uColor.rgb * a, a);
+}
+)";
+
+const char* const kDropShadowBoxVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;     // per face
+layout(location = 4) in mat4 aModel;      // one box per instance (locations 4 to 7)
+uniform mat4 uViewProj;
+uniform vec3 uOffset;
+uniform float uGrow;
+uniform float uDepth;
+out vec3 vLocal;          // the point in the box's own axes, world units from its centre
+flat out vec3 vHalf;      // the grown box's half sizes on those axes
+void main() {
+  // Only the faces turned towards the camera (it looks down -z): one layer, as the box is seen.
+  // The others are moved out of view, whole, and draw nothing.
+  if ((transpose(inverse(mat3(aModel))) * aNormal).z <= 1e-4) {
+    gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+    vLocal = vec3(0.0);
+    vHalf = vec3(1.0);
+    return;
+  }
+  // Each face moves out by uGrow in the world, whatever the box's scale on that axis.
+  vec3 axisLength = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+  vec3 world = (aModel * vec4(aPosition + sign(aPosition) * uGrow / max(axisLength, vec3(1e-4)), 1.0)).xyz;
+  vec3 halfSize = axisLength * 0.5 + vec3(uGrow);
+  vLocal = sign(aPosition) * halfSize;
+  // An axis that points at the camera is no edge on the screen: it never fades.
+  vec3 towardsCamera = abs(vec3(aModel[0].z, aModel[1].z, aModel[2].z)) / max(axisLength, vec3(1e-4));
+  vHalf = mix(halfSize, vec3(1e6), step(vec3(0.7), towardsCamera));
+  vec4 clip = uViewProj * vec4(world + uOffset, 1.0);
+  clip.z = uDepth * clip.w;
+  gl_Position = clip;
+}
+)";
+
+const char* const kDropShadowBoxFragment = R"(#version 330 core
+in vec3 vLocal;
+flat in vec3 vHalf;
+uniform vec4 uColor;
+uniform float uGrow;
+uniform float uDepth;
+uniform float uDepthSpread;
+out vec4 fragColor;
+void main() {
+  // Full over the box itself, fading to nothing at the grown edge: boxes that touch or overlap
+  // leave no light seam between their shadows.
+  vec3 inside = vHalf - abs(vLocal);
+  vec3 f = smoothstep(vec3(0.0), vec3(max(uGrow, 1e-4)), inside);
+  float a = f.x * f.y * f.z;
+  gl_FragDepth = (uDepth + (1.0 - a) * uDepthSpread) * 0.5 + 0.5;
+  a *= uColor.a;
+  fragColor = vec4(uColor.rgb * a, a);
+}
 )";
 
 const char* const kDecalVertex = R"(#version 330 core

@@ -9,6 +9,7 @@ extern const char* const kOutlineFragment;
 extern const char* const kDropShadowVertex;
 extern const char* const kDropShadowBoxVertex;
 extern const char* const kDropShadowFragment;
+extern const char* const kDropShadowBoxFragment;
 extern const char* const kDecalVertex;
 extern const char* const kDecalFragment;
 

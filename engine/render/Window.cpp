@@ -138,9 +138,15 @@ int Window::refreshRate() const {
 void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(window_, title.c_str()); }
 
 bool Window::setFullscreen(bool fullscreen) {
+  const bool was = this->fullscreen();
+  if (fullscreen && !was) windowedSize_ = size();
   if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     Log::error(std::string("[render] cannot ") + (fullscreen ? "enter" : "leave") + " fullscreen: " + SDL_GetError());
     return false;
+  }
+  // Not every driver gives the window its size back on leaving.
+  if (!fullscreen && was && windowedSize_.x > 0 && windowedSize_.y > 0 && size() != windowedSize_) {
+    SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
   }
   return true;
 }

@@ -61,6 +61,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   int msaaSamples_ = 0;
+  glm::ivec2 windowedSize_{0, 0};  ///< the size before fullscreen, to go back to
 };
 
 }  // namespace engine

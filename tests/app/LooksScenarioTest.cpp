@@ -91,7 +91,7 @@ TEST_F(Looks, TheDragTutorialStartsOnThePinWhateverTheFraming) {
                                                                 << ", pin at " << pinAt.x << "," << pinAt.y;
 }
 
-TEST_F(Looks, TheButtonTutorialTapsTheCutButtonInItsBand) {
+TEST_F(Looks, TheButtonTutorialTapsTheCutButtonInItsBandAboveTheAdBanner) {
   start(2);
   game()->setState(Game::States::Playing);
   PressableButton* cut = game()->menuGame->cutButton.get();
@@ -104,6 +104,8 @@ TEST_F(Looks, TheButtonTutorialTapsTheCutButtonInItsBand) {
   const engine::UiRect button = cut->gameObject().getComponent<engine::RectTransform>()->screenRect();
   EXPECT_TRUE(button.contains(tap)) << "tap at " << tap.x << "," << tap.y;
   EXPECT_GE(button.min.y, (1.0f - LevelFraming::of()->bottomInset) * screen().y - 1.0f) << "the button keeps to the bottom band";
+  // The ad banner takes the lowest 170 of the reference screen's 2688.
+  EXPECT_LE(button.max().y, (1.0f - 170.0f / 2688.0f) * screen().y) << "the whole button stays above the ad banner";
 }
 
 TEST_F(Looks, TheCutKicksTheCameraAndLeavesItAsFramed) {

@@ -35,15 +35,43 @@ class GameWindow : public ::testing::Test {
     runtime->frame(1.0 / 60.0);
   }
 
-  void press(int x, int y) {
+  void press(int x, int y, bool down = true) {
     SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = SDL_BUTTON_LEFT;
-    e.button.state = SDL_PRESSED;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.button.windowID = SDL_GetWindowID(runtime->graphics().window()->sdlWindow());
     e.button.x = x;
     e.button.y = y;
     SDL_PushEvent(&e);
+  }
+
+  void key(SDL_Keycode code) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(runtime->graphics().window()->sdlWindow());
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = code;
+    SDL_PushEvent(&e);
+  }
+
+  // A click at the middle of the canvas, given in window coordinates, reaches the game at the
+  // middle of its canvas; then the button goes up again.
+  void expectClickAtTheCanvasMiddle(const char* when) {
+    const engine::Window& w = *runtime->graphics().window();
+    const engine::CanvasRect canvas = engine::letterbox(w.drawableSize());
+    const glm::vec2 perPixel = glm::vec2(w.size()) / glm::vec2(w.drawableSize());
+    const glm::vec2 middle = (glm::vec2(canvas.offset) + glm::vec2(canvas.size) * 0.5f) * perPixel;
+    press(static_cast<int>(middle.x), static_cast<int>(middle.y));
+    runtime->pumpEvents();
+    runtime->frame(1.0 / 60.0);
+    const glm::vec2 at = runtime->input().primary().position;
+    // Window coordinates are whole numbers: within a coordinate's pixels of the exact middle.
+    EXPECT_NEAR(at.x, canvas.size.x * 0.5f, 1.0f / perPixel.x + 0.5f) << when;
+    EXPECT_NEAR(at.y, canvas.size.y * 0.5f, 1.0f / perPixel.y + 0.5f) << when;
+    press(static_cast<int>(middle.x), static_cast<int>(middle.y), false);
+    runtime->pumpEvents();
+    runtime->frame(1.0 / 60.0);
   }
 
   // The canvas as the window's drawable size asks for it, and as the game sees it.
@@ -85,9 +113,29 @@ TEST_F(GameWindow, ResizingKeepsThePortraitCanvas) {
     if (shots) runtime->graphics().requestScreenshot(std::string(shots) + "/window-" + name + ".png");
     runtime->frame(1.0 / 60.0);
     expectPortraitCanvas(name.c_str());
+    expectClickAtTheCanvasMiddle(name.c_str());
     const glm::ivec2 drawable = runtime->graphics().window()->drawableSize();
     EXPECT_EQ(drawable, size * drawable / runtime->graphics().window()->size()) << name << ": the window took the size";
   }
+}
+
+TEST_F(GameWindow, F11GoesFullscreenAndBackKeepingThePortraitCanvas) {
+  engine::Window& w = *runtime->graphics().window();
+  const glm::ivec2 before = w.size();
+  key(SDLK_F11);
+  runtime->pumpEvents();
+  for (int i = 0; i < 3; ++i) runtime->frame(1.0 / 60.0);
+  if (!w.fullscreen()) GTEST_SKIP() << "this video driver offers no fullscreen";
+  expectPortraitCanvas("fullscreen");
+  expectClickAtTheCanvasMiddle("fullscreen");
+  key(SDLK_F11);
+  runtime->pumpEvents();
+  for (int i = 0; i < 3; ++i) runtime->frame(1.0 / 60.0);
+  runtime->pumpEvents();
+  EXPECT_FALSE(w.fullscreen());
+  EXPECT_EQ(w.size(), before) << "back to the window it was";
+  expectPortraitCanvas("windowed again");
+  expectClickAtTheCanvasMiddle("windowed again");
 }
 
 }  // namespace

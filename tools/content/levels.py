@@ -12,7 +12,9 @@ WALL_DARK = (0.62, 0.58, 0.66, 1)
 FINISH = (0.36, 0.82, 0.45, 1)
 LOSE = (0.95, 0.25, 0.30, 0.45)
 CUT = (0.35, 0.85, 1.0, 0.22)
-TRAP = (0.86, 0.18, 0.24, 1)
+TRAP = (0.78, 0.14, 0.20, 1)
+TRAP_EDGE = (0.96, 0.32, 0.30, 1)   # the lit top of a spike bar
+STEEL = (0.72, 0.76, 0.86, 1)       # spike teeth
 SWITCH_BASE = (0.35, 0.36, 0.48, 1)
 
 
@@ -66,16 +68,24 @@ class Level:
         return name
 
     def spikes(self, x, y, w, h=0.4, rot=0.0):
-        """A red bar with a row of white teeth on top; the bar's collider kills."""
+        """A red bar with a row of sharp steel teeth on top; the bar's collider kills."""
         name = self.name("Spikes")
         n = max(1, int(round(w / 0.45)))
-        side = w / n * 0.72
-        teeth = [node(f"Tooth{i}", [mesh("Cube", (0.97, 0.97, 1.0, 1))],
-                      position=[-w / 2 + (i + 0.5) * w / n, h / 2, 0], rotation=[0, 0, 45], scale=[side, side, 0.7])
+        pitch = w / n
+        # Each tooth is a square on its corner with its lower half inside the bar, stretched
+        # upwards by the teeth's node into a point; the tips stand as high as the bar's old teeth.
+        half_width = 0.36 * pitch
+        height = 0.72 * pitch * 0.5 ** 0.5
+        side = half_width * 2 ** 0.5
+        teeth = [mesh("Cube", STEEL, merge=True, castsShadow=False, meshOffset=[-w / 2 + (i + 0.5) * pitch, 0, 0],
+                      meshRotation=[0, 0, 45], meshScale=[side, side, 0.7])
                  for i in range(n)]
         self.children.append(node(name, [comp("BoxCollider", size=[w, h, 1.0]),
                                           mesh("Cube", TRAP, meshScale=[w, h, 1.0]), comp("Trap")],
-                                  teeth, position=[x, y, 0], rotation=[0, 0, rot], tag="Trap"))
+                                  [node("Teeth", teeth, position=[0, h / 2, 0], scale=[1, height / half_width, 1]),
+                                   node("Edge", [mesh("Cube", TRAP_EDGE, castsShadow=False)],
+                                        position=[0, h / 2 - 0.05, 0.03], scale=[w, 0.1, 1.0])],
+                                  position=[x, y, 0], rotation=[0, 0, rot], tag="Trap"))
         return name
 
     def saw(self, x, y, radius=0.7, path=(), speed=2.0, turn=0.8, stop_item=False):

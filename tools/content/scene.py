@@ -65,9 +65,9 @@ def screens():
         button("Back", "<", (0, 1), (110, -300), size=(150, 150), color=[0.36, 0.42, 0.58, 1], font=80),
         button("Skip", "SKIP", (1, 1), (-150, -300), size=(220, 150), color=[0.55, 0.50, 0.85, 1],
                extra=[comp("BSkip")], font=54),
-        # Low enough to leave the level in sight, high enough that (200, -800) of the finger's space
-        # still lands on the button.
-        node("CutHolder", [rect((0.5, 0), (0, 215), (620, 230))], [
+        # Where PLAY, NEXT and RETRY stand, above the ad banner and in the bottom band; (200, -800)
+        # of the finger's space lands on it.
+        node("CutHolder", [rect((0.5, 0), (0, BUTTON_Y - 12), (620, 230))], [
             node("CutButton", [
                 rect((0.5, 0.5), (0, 12), (600, 210)),
                 comp("Image", color=[0.99, 0.36, 0.36, 1], cornerRadius=70),
@@ -260,7 +260,7 @@ def main_scene():
         node("Cam", [comp("Cam", pgCamera=ref("Cam/Camera")),
                      comp("LevelFraming", margin=0.35, topInset=TOP_BAND, bottomInset=BOTTOM_BAND),
                      comp("SceneLighting", dropShadowStrength=0.32, dropShadowOffset=[0.22, -0.40, 0],
-                          dropShadowSoftness=0.0)], [
+                          dropShadowSoftness=0.16)], [
             node("Camera", [comp("SceneCamera", fieldOfView=20, fitWidth=12.6, fitHeight=21.5, focusDistance=30),
                             comp("AudioListener")],
                  position=[0, 0, 30])]),

@@ -48,5 +48,43 @@ TEST(Letterbox, MapsWindowPointsOntoTheCanvas) {
   }
 }
 
+// Mouse events carry window coordinates; on a high-density display the drawable area (and the
+// canvas in it) has more pixels than that, and the bars sit in drawable pixels.
+TEST(Letterbox, PointerPositionsReachTheCanvasWhateverTheDisplayDensity) {
+  struct Case {
+    const char* what;
+    glm::ivec2 window;
+    glm::ivec2 drawable;
+    glm::vec2 windowPoint;
+    glm::vec2 canvasPoint;
+    bool inside;
+  };
+  // letterbox({1920, 1080}): 501 x 1080 at x 709; letterbox({3840, 2160}): 1003 x 2160 at x 1418.
+  const Case cases[] = {
+      {"one to one, the canvas's centre", {1920, 1080}, {1920, 1080}, {959.5f, 540.0f}, {250.5f, 540.0f}, true},
+      {"double density, the canvas's centre", {1920, 1080}, {3840, 2160}, {960.0f, 540.0f}, {502.0f, 1080.0f}, true},
+      {"double density, the canvas's top-left", {1920, 1080}, {3840, 2160}, {709.0f, 0.0f}, {0.0f, 0.0f}, true},
+      {"double density, in the left bar", {1920, 1080}, {3840, 2160}, {700.0f, 300.0f}, {-18.0f, 600.0f}, false},
+      {"double density, in the right bar", {1920, 1080}, {3840, 2160}, {1212.0f, 300.0f}, {1006.0f, 600.0f}, false},
+      {"1.5 density, a portrait window", {520, 1120}, {780, 1680}, {100.0f, 1000.0f}, {150.0f, 1500.0f}, true},
+      {"a minimised window maps one to one", {0, 0}, {0, 0}, {3.0f, 4.0f}, {3.0f, 4.0f}, false},
+  };
+  for (const Case& c : cases) {
+    const PointerMap map = pointerMap(c.window, c.drawable, letterbox(c.drawable));
+    const glm::vec2 at = map.fromWindow(c.windowPoint);
+    EXPECT_NEAR(at.x, c.canvasPoint.x, 1e-3f) << c.what;
+    EXPECT_NEAR(at.y, c.canvasPoint.y, 1e-3f) << c.what;
+    EXPECT_EQ(map.canvas.contains(at + glm::vec2(map.canvas.offset)), c.inside) << c.what;
+  }
+  // A touch reports shares of the window: the middle of the window is the middle of the canvas,
+  // at any density.
+  for (glm::ivec2 drawable : {glm::ivec2(1920, 1080), glm::ivec2(3840, 2160)}) {
+    const PointerMap map = pointerMap({1920, 1080}, drawable, letterbox(drawable));
+    const glm::vec2 middle = map.fromTouch({0.5f, 0.5f});
+    EXPECT_NEAR(middle.x, map.canvas.size.x * 0.5f, 0.5f) << drawable.x;
+    EXPECT_NEAR(middle.y, map.canvas.size.y * 0.5f, 0.5f) << drawable.x;
+  }
+}
+
 }  // namespace
 }  // namespace engine
