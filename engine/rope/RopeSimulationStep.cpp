@@ -462,8 +462,20 @@ bool RopeSimulation::solveChain(RopeWorld& world, bool firstPass) {
     previousPush = push;
     mayPush = mayPush || error <= 0.0f;
   }
-  backSubstitute();
   if (!mayPush) {
+    backSubstitute();
+    applyChain(world);
+    return true;
+  }
+  // Solved back up, noting on the way whether a taut row would push: usually none does, and the
+  // rows are applied as they stand.
+  bool pushes = false;
+  for (size_t k = m; k-- > 0;) {
+    ChainRow& row = rows[k];
+    if (k + 1 < m) row.solution -= row.upperPrime * rows[k + 1].solution;
+    pushes = pushes || (row.active && lambda[k] + row.solution > 0.0f && !(row.error > 0.0f));
+  }
+  if (!pushes) {
     applyChain(world);
     return true;
   }
