@@ -10,7 +10,7 @@ namespace engine {
 struct RopeSettings {
   /// Substeps per step. Small substeps keep a swing's energy: the loss per period falls with the
   /// substep's length.
-  int substeps = 8;
+  int substeps = 6;
   /// Most passes per substep over the constraints (each an exact solve of the chain's linearised
   /// constraints, then the tethers); passes stop once every constraint holds within 0.1% of its
   /// length, which one pass does but when the rope snaps taut. Then one pass over the colliders.

@@ -29,6 +29,9 @@ RopeSimulation::RopeSimulation(const RopeDesc& desc)
   holder_.resize(particles_.size(), -1);
   node_.resize(particles_.size(), -1);
   tethers_.reserve(2 * particles_.size());
+  bodyTethers_.reserve(2 * particles_.size());
+  plan_.resize(elements_.size());
+  stiffRows_.reserve(elements_.size());
   candidates_.reserve(16);
   rebuildConstraints();
 }

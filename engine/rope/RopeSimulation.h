@@ -83,11 +83,33 @@ class RopeSimulation {
     int particle;
     int anchor;
     float length;
+    float lengthSquared;
+  };
+
+  /// What a step knows of one constraint before its substeps: its ends, what moves them, and the
+  /// limits it is checked against, taken once instead of in every pass.
+  struct RowPlan {
+    int a = 0;
+    int b = 1;
+    int nodeA = -1;
+    int nodeB = -1;
+    float restLength = 0.0f;
+    /// Below this squared length the constraint is slack and sits out.
+    float slackestSquared = 0.0f;
+    /// Above this squared length it is stretched beyond kTolerance.
+    float longestSquared = 0.0f;
+    /// compliance / h².
+    float alpha = 0.0f;
+    /// Both ends are free particles (the rows that need no body's inertia).
+    bool freeEnds = false;
+    /// Shares its first particle with the constraint before it.
+    bool joinsPrevious = false;
   };
 
   explicit RopeSimulation(const RopeDesc& desc);
 
-  void beginStep(RopeWorld& world, float dt);
+  /// `h` is the substep's length.
+  void beginStep(RopeWorld& world, float dt, float h);
   void substep(RopeWorld& world, float h, float t, float dt);
   void endStep();
 
@@ -109,6 +131,7 @@ class RopeSimulation {
   void bindTies(RopeWorld& world, float dt);
   static void followTarget(RopeTie& tie, float fastest, float dt);
   void buildTethers();
+  void planRows(float h);
   void findCandidateColliders(RopeWorld& world, float dt);
   void placeAttached(RopeWorld& world, float t);
   void placeOnBody(RopeWorld& world, int proxy);
@@ -118,7 +141,7 @@ class RopeSimulation {
                      const glm::vec3& b) const;
   void moveNode(RopeWorld& world, int node, const glm::vec3& point, const glm::vec3& impulse);
   /// False (and nothing moved) for a pass after the first when every constraint holds.
-  bool solveChain(RopeWorld& world, float inverseH2, bool firstPass);
+  bool solveChain(RopeWorld& world, bool firstPass);
   bool stretchedBeyondTolerance() const;
   void relaxStretched(RopeWorld& world);
   void eliminate();
@@ -152,6 +175,13 @@ class RopeSimulation {
   std::vector<int> node_;
   /// Toward the nearest fixed particle before each particle in the chain, and after it.
   std::vector<Tether> tethers_;
+  /// Indices into tethers_ of those whose particle rides on a body, in their order.
+  std::vector<int> bodyTethers_;
+  /// Per constraint, for the step under way.
+  std::vector<RowPlan> plan_;
+  /// Indices of the constraints that can move and have no compliance: the ones a pass checks for
+  /// stretch and the relaxation projects.
+  std::vector<int> stiffRows_;
   /// Indices into the world's prepared colliders near this rope for the step.
   std::vector<int> candidates_;
 };

@@ -84,7 +84,7 @@ float reachOf(const RopeTie& tie) {
 
 }  // namespace
 
-void RopeSimulation::beginStep(RopeWorld& world, float dt) {
+void RopeSimulation::beginStep(RopeWorld& world, float dt, float h) {
   bindTies(world, dt);
   const int count = static_cast<int>(particles_.size());
   for (int i = 0; i < count; ++i) {
@@ -101,7 +101,30 @@ void RopeSimulation::beginStep(RopeWorld& world, float dt) {
     node_[static_cast<size_t>(i)] = node;
   }
   buildTethers();
+  planRows(h);
   findCandidateColliders(world, dt);
+}
+
+void RopeSimulation::planRows(float h) {
+  const float inverseH2 = 1.0f / (h * h);
+  stiffRows_.clear();  // capacity: one per element
+  for (size_t k = 0; k < constraints_.size(); ++k) {
+    const Constraint& c = constraints_[k];
+    RowPlan& row = plan_[k];
+    row.a = c.a;
+    row.b = c.b;
+    row.nodeA = node_[static_cast<size_t>(c.a)];
+    row.nodeB = node_[static_cast<size_t>(c.b)];
+    row.restLength = c.restLength;
+    const float slackest = (1.0f - kSlack) * c.restLength;
+    row.slackestSquared = slackest * slackest;
+    const float longest = (1.0f + kTolerance) * c.restLength;
+    row.longestSquared = longest * longest;
+    row.alpha = c.compliance * inverseH2;
+    row.freeEnds = row.nodeA == c.a && row.nodeB == c.b;
+    row.joinsPrevious = k > 0 && constraints_[k - 1].b == c.a;
+    if (row.nodeA != row.nodeB && c.compliance == 0.0f) stiffRows_.push_back(static_cast<int>(k));
+  }
 }
 
 // Takes the bind offsets of ties whose target was just set, and decides where each static tie
@@ -192,6 +215,7 @@ void RopeSimulation::followTarget(RopeTie& a, float fastest, float dt) {
 // active and inextensible; a compliant element is meant to stretch.
 void RopeSimulation::buildTethers() {
   tethers_.clear();  // capacity: two per particle
+  bodyTethers_.clear();
   const size_t count = particles_.size();
   for (int side = 0; side < 2; ++side) {
     int anchor = -1;
@@ -208,7 +232,8 @@ void RopeSimulation::buildTethers() {
       const bool linked = step > 0 && element < elements_.size() && inextensibleLink_[element] != 0;
       if (anchor >= 0 && linked) {
         length += elements_[element].restLength;
-        tethers_.push_back({static_cast<int>(i), anchor, length});
+        if (node_[i] >= static_cast<int>(count)) bodyTethers_.push_back(static_cast<int>(tethers_.size()));
+        tethers_.push_back({static_cast<int>(i), anchor, length, length * length});
       } else {
         anchor = -1;
       }
@@ -273,10 +298,9 @@ void RopeSimulation::substep(RopeWorld& world, float h, float t, float dt) {
   }
   placeAttached(world, t);
   std::fill(lambda_.begin(), lambda_.begin() + static_cast<std::ptrdiff_t>(constraints_.size()), 0.0f);
-  const float inverseH2 = 1.0f / (h * h);
   bool converged = false;
   for (int iteration = 0; iteration < settings.iterations && !converged; ++iteration) {
-    converged = !solveChain(world, inverseH2, iteration == 0);
+    converged = !solveChain(world, iteration == 0);
     if (!converged) projectTethers(world);
   }
   if (!converged && stretchedBeyondTolerance()) relaxStretched(world);
@@ -356,35 +380,41 @@ void RopeSimulation::moveNode(RopeWorld& world, int node, const glm::vec3& point
 // does no work on the motion within the substep); passes after it, made only while a constraint
 // is still stretched beyond kTolerance, move along the directions now, which converges where the
 // rope jerks. Rows are built and eliminated in one sweep down the chain, then solved back up.
-bool RopeSimulation::solveChain(RopeWorld& world, float inverseH2, bool firstPass) {
+bool RopeSimulation::solveChain(RopeWorld& world, bool firstPass) {
   const size_t m = constraints_.size();
   if (m == 0) return false;
   if (!firstPass && !stretchedBeyondTolerance()) return false;
-  float previousUpper = 0.0f;  // eliminated coupling of the row before with this one
-  bool mayPush = false;        // a taut row not stretched: the solve might make it push
+  // The row before stays in locals (its direction, pivot and partial solution): a row needs
+  // nothing else of it but the one coupling it writes back.
+  const RopeParticle* __restrict particles = particles_.data();
+  const RowPlan* __restrict plan = plan_.data();
+  ChainRow* __restrict rows = rows_.data();
+  const float* __restrict lambda = lambda_.data();
+  float previousPivot = 1.0f;     // the row before's inverse pivot (when it is active)
+  float previousSolution = 0.0f;  // the row before's solution so far
+  glm::vec3 previousPush(0.0f);
+  bool previousActive = false;
+  bool mayPush = false;  // a taut row not stretched: the solve might make it push
   for (size_t k = 0; k < m; ++k) {
-    const Constraint& c = constraints_[k];
-    ChainRow& row = rows_[k];
+    const RowPlan& c = plan[k];
+    ChainRow& row = rows[k];
     row.active = false;
     row.lower = 0.0f;
     row.upperPrime = 0.0f;
     row.solution = 0.0f;
-    const int nodeA = node_[static_cast<size_t>(c.a)];
-    const int nodeB = node_[static_cast<size_t>(c.b)];
+    const bool joinsActive = previousActive && c.joinsPrevious;
+    const float solutionBefore = previousSolution;
+    previousActive = false;
+    previousSolution = 0.0f;
+    const int nodeA = c.nodeA;
+    const int nodeB = c.nodeB;
     // Both ends fixed, or both on one body: nothing can move along this constraint.
-    if (nodeA == nodeB) {
-      previousUpper = 0.0f;
-      continue;
-    }
-    const RopeParticle& pa = particles_[static_cast<size_t>(c.a)];
-    const RopeParticle& pb = particles_[static_cast<size_t>(c.b)];
+    if (nodeA == nodeB) continue;
+    const RopeParticle& pa = particles[c.a];
+    const RopeParticle& pb = particles[c.b];
     const glm::vec3 d = pa.position - pb.position;
     const float squared = glm::dot(d, d);
-    const float slackest = (1.0f - kSlack) * c.restLength;
-    if (!(squared > slackest * slackest)) {  // slack: a rope does not push
-      previousUpper = 0.0f;
-      continue;
-    }
+    if (!(squared > c.slackestSquared)) continue;  // slack: a rope does not push
     const float length = std::sqrt(squared);
     const float error = length - c.restLength;
     const glm::vec3 n = d / length;
@@ -398,40 +428,54 @@ bool RopeSimulation::solveChain(RopeWorld& world, float inverseH2, bool firstPas
       }
     }
     float w;
-    if (nodeA == c.a && nodeB == c.b) {
+    if (c.freeEnds) {
       w = (pa.inverseMass + pb.inverseMass) * glm::dot(push, push);
     } else {
       w = nodeCoupling(world, nodeA, pa.position, push, push) + nodeCoupling(world, nodeB, pb.position, push, push);
     }
-    if (!(w > 0.0f)) {
-      previousUpper = 0.0f;
-      continue;
-    }
-    const float alpha = c.compliance * inverseH2;
+    if (!(w > 0.0f)) continue;
+    const float alpha = c.alpha;
+    const float diagonal = w + alpha;
+    const float rhs = -error - alpha * lambda[k];
     row.push = push;
     row.error = error;
-    row.diagonal = w + alpha;
-    row.rhs = -error - alpha * lambda_[k];
+    row.diagonal = diagonal;
+    row.rhs = rhs;
     row.active = true;
     // Constraint k-1 ends at the particle where k begins: moving that particle couples them.
     float lower = 0.0f;
-    if (k > 0 && rows_[k - 1].active && constraints_[k - 1].b == c.a) {
-      ChainRow& before = rows_[k - 1];
-      lower = nodeA == c.a ? -pa.inverseMass * glm::dot(before.push, push)
-                           : -nodeCoupling(world, nodeA, pa.position, before.push, push);
-      before.upperPrime = lower * before.inversePivot;
-      previousUpper = before.upperPrime;
-    } else {
-      previousUpper = 0.0f;
+    float upper = 0.0f;
+    if (joinsActive) {
+      lower = nodeA == c.a ? -pa.inverseMass * glm::dot(previousPush, push)
+                           : -nodeCoupling(world, nodeA, pa.position, previousPush, push);
+      upper = lower * previousPivot;
+      rows[k - 1].upperPrime = upper;
     }
     row.lower = lower;
-    row.inversePivot = 1.0f / std::max(row.diagonal - lower * previousUpper, kPivotFloor * row.diagonal);
-    const float previousRhs = k > 0 ? rows_[k - 1].solution : 0.0f;
-    row.solution = (row.rhs - lower * previousRhs) * row.inversePivot;
+    const float pivot = 1.0f / std::max(diagonal - lower * upper, kPivotFloor * diagonal);
+    const float solution = (rhs - lower * (k > 0 ? solutionBefore : 0.0f)) * pivot;
+    row.inversePivot = pivot;
+    row.solution = solution;
+    previousActive = true;
+    previousPivot = pivot;
+    previousSolution = solution;
+    previousPush = push;
     mayPush = mayPush || error <= 0.0f;
   }
-  backSubstitute();
   if (!mayPush) {
+    backSubstitute();
+    applyChain(world);
+    return true;
+  }
+  // Solved back up, noting on the way whether a taut row would push: usually none does, and the
+  // rows are applied as they stand.
+  bool pushes = false;
+  for (size_t k = m; k-- > 0;) {
+    ChainRow& row = rows[k];
+    if (k + 1 < m) row.solution -= row.upperPrime * rows[k + 1].solution;
+    pushes = pushes || (row.active && lambda[k] + row.solution > 0.0f && !(row.error > 0.0f));
+  }
+  if (!pushes) {
     applyChain(world);
     return true;
   }
@@ -467,11 +511,11 @@ void RopeSimulation::applyChain(RopeWorld& world) {
   for (size_t k = 0; k < m; ++k) {
     const ChainRow& row = rows_[k];
     if (!row.active || row.solution == 0.0f) continue;
-    const Constraint& c = constraints_[k];
+    const RowPlan& c = plan_[k];
     lambda_[k] += row.solution;
     const glm::vec3 impulse = row.push * row.solution;
-    const int nodeA = node_[static_cast<size_t>(c.a)];
-    const int nodeB = node_[static_cast<size_t>(c.b)];
+    const int nodeA = c.nodeA;
+    const int nodeB = c.nodeB;
     RopeParticle& pa = particles_[static_cast<size_t>(c.a)];
     RopeParticle& pb = particles_[static_cast<size_t>(c.b)];
     if (nodeA == c.a) {
@@ -491,19 +535,17 @@ void RopeSimulation::applyChain(RopeWorld& world) {
 // chain is a poor guide), the elements still stretched are projected one by one, down the rope and
 // back up: slower to spread a correction, but it never overshoots.
 void RopeSimulation::relaxStretched(RopeWorld& world) {
-  const size_t m = constraints_.size();
+  const size_t m = stiffRows_.size();
   for (int sweep = 0; sweep < 2; ++sweep) {
     for (size_t step = 0; step < m; ++step) {
-      const Constraint& c = constraints_[sweep == 0 ? step : m - 1 - step];
-      const int nodeA = node_[static_cast<size_t>(c.a)];
-      const int nodeB = node_[static_cast<size_t>(c.b)];
-      if (nodeA == nodeB || c.compliance != 0.0f) continue;
+      const RowPlan& c = plan_[static_cast<size_t>(stiffRows_[sweep == 0 ? step : m - 1 - step])];
+      const int nodeA = c.nodeA;
+      const int nodeB = c.nodeB;
       const glm::vec3 xa = particles_[static_cast<size_t>(c.a)].position;
       const glm::vec3 xb = particles_[static_cast<size_t>(c.b)].position;
       const glm::vec3 d = xa - xb;
       const float squared = glm::dot(d, d);
-      const float longest = (1.0f + kTolerance) * c.restLength;
-      if (!(squared > longest * longest)) continue;
+      if (!(squared > c.longestSquared)) continue;
       const float length = std::sqrt(squared);
       const glm::vec3 n = d / length;
       const float w = nodeCoupling(world, nodeA, xa, n, n) + nodeCoupling(world, nodeB, xb, n, n);
@@ -516,11 +558,10 @@ void RopeSimulation::relaxStretched(RopeWorld& world) {
 }
 
 bool RopeSimulation::stretchedBeyondTolerance() const {
-  for (const Constraint& c : constraints_) {
-    if (c.compliance != 0.0f || node_[static_cast<size_t>(c.a)] == node_[static_cast<size_t>(c.b)]) continue;
+  for (int k : stiffRows_) {
+    const RowPlan& c = plan_[static_cast<size_t>(k)];
     const glm::vec3 d = particles_[static_cast<size_t>(c.a)].position - particles_[static_cast<size_t>(c.b)].position;
-    const float longest = (1.0f + kTolerance) * c.restLength;
-    if (glm::dot(d, d) > longest * longest) return true;
+    if (glm::dot(d, d) > c.longestSquared) return true;
   }
   return false;
 }
@@ -554,7 +595,7 @@ void RopeSimulation::projectTethers(RopeWorld& world) {
     const glm::vec3 x = particles_[i].position;
     const glm::vec3 d = x - particles_[static_cast<size_t>(t.anchor)].position;
     const float squared = glm::dot(d, d);
-    if (!(squared > t.length * t.length)) continue;  // slack, the usual case: no square root
+    if (!(squared > t.lengthSquared)) continue;  // slack, the usual case: no square root
     const float length = std::sqrt(squared);
     const float excess = length - t.length;
     const glm::vec3 n = d / length;
@@ -576,17 +617,15 @@ void RopeSimulation::projectTethers(RopeWorld& world) {
 void RopeSimulation::settleBodies(RopeWorld& world, float dt) {
   const int count = static_cast<int>(particles_.size());
   const float most = world.settings_.maxAnchorSpeed * dt;
-  bool any = false;
-  for (const Tether& t : tethers_) any = any || node_[static_cast<size_t>(t.particle)] >= count;
-  if (!any) return;
+  if (bodyTethers_.empty()) return;
   placeAttached(world, 0.0f);
-  for (const Tether& t : tethers_) {
+  for (int index : bodyTethers_) {
+    const Tether& t = tethers_[static_cast<size_t>(index)];
     const int node = node_[static_cast<size_t>(t.particle)];
-    if (node < count) continue;
     const glm::vec3 x = particles_[static_cast<size_t>(t.particle)].position;
     const glm::vec3 d = x - particles_[static_cast<size_t>(t.anchor)].position;
     const float squared = glm::dot(d, d);
-    if (!(squared > t.length * t.length)) continue;
+    if (!(squared > t.lengthSquared)) continue;
     const float length = std::sqrt(squared);
     const glm::vec3 n = d / length;
     const float w = nodeCoupling(world, node, x, n, n);
@@ -609,9 +648,9 @@ void RopeSimulation::settleBodies(RopeWorld& world, float dt) {
 void RopeSimulation::limitPull(RopeWorld& world, float h, float dt) {
   const int count = static_cast<int>(particles_.size());
   const float fastest = world.settings_.maxAnchorSpeed;
-  for (const Tether& t : tethers_) {
+  for (int index : bodyTethers_) {
+    const Tether& t = tethers_[static_cast<size_t>(index)];
     const int node = node_[static_cast<size_t>(t.particle)];
-    if (node < count) continue;
     RopeBodyProxy& b = world.proxies_[static_cast<size_t>(node - count)];
     const RopeParticle& anchor = particles_[static_cast<size_t>(t.anchor)];
     glm::vec3 inward = anchor.position - particles_[static_cast<size_t>(t.particle)].position;

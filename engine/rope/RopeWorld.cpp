@@ -141,7 +141,7 @@ void RopeWorld::step(float dt, std::span<const RopeCollider> colliders) {
   }
 
   proxies_.clear();
-  for (RopeSimulation* rope : ropes_) rope->beginStep(*this, dt);
+  for (RopeSimulation* rope : ropes_) rope->beginStep(*this, dt, h);
   for (RopeSimulation* rope : ropes_) rope->settleBodies(*this, dt);
   for (RopeBodyProxy& b : proxies_) {
     // A settling turn counts once (it moves the body's place), not as a turning speed.
