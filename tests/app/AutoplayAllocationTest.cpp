@@ -20,8 +20,8 @@ constexpr std::string_view kStillAllocating[] = {
     "engine::AdOverlay::", "engine::adwidgets::", "MmpManager::", "RequestManager::", "AdsManager::",
     "AnalyticsManager::", "PGDataManager::", "ADataManager::", "Ads::", "UtilsAds::", "RateManager::",
     "engine::RateBox::",
-    // Sounds and haptics: an object with a source per effect played.
-    "SoundManager::", "VibrationManager::",
+    // Sounds and haptics: an object with a source (and a voice) per effect played.
+    "SoundManager::", "VibrationManager::", "engine::AudioSource::", "engine::AudioVoice::", "engine::AudioSystem::",
     // The autoplay driver itself (plans, the drag).
     "app::AutoplayDriver::", "app::PlanRunner::",
     // The torn rope's pieces, its ties, and Bullet's shapes on a state change.

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <unordered_map>
 
 #include "tests/support/AllocationCounter.h"
 
@@ -34,14 +35,32 @@ std::string functionName(const char* line) {
   return out;
 }
 
-/// Library frames (containers, strings, json) and frames without a name: left out of a chain.
-bool isLibrary(const std::string& name) {
-  static constexpr std::string_view kPrefixes[] = {"std::", "__gnu_cxx::", "nlohmann::", "void std::", "void nlohmann::",
-                                                   "operator new", "btAligned", "engine::bullet_allocator::"};
+/// "engine::Foo& ns::Bar<int>::baz<T>(args) const" -> "ns::Bar::baz": the qualified name
+/// without return type, template arguments or parameters.
+std::string shortName(std::string name) {
+  for (size_t at; (at = name.find("(anonymous namespace)::")) != std::string::npos;) name.erase(at, 23);
+  std::string out;
+  int depth = 0;
+  for (char c : name) {
+    if (c == '<') ++depth;
+    else if (c == '>') depth = depth > 0 ? depth - 1 : 0;
+    else if (depth == 0 && c == '(') break;
+    else if (depth == 0) out += c;
+  }
+  const size_t space = out.find_last_of(' ');
+  return space == std::string::npos ? out : out.substr(space + 1);
+}
+
+/// Library frames (containers, strings, json, invoke helpers) and frames without a name: left
+/// out of a chain.
+bool isLibrary(const std::string& line, const std::string& name) {
+  if (line.rfind("./", 0) == 0 || line.rfind("/", 0) == 0 || line.find(" [0x") != std::string::npos) return true;
+  static constexpr std::string_view kPrefixes[] = {"std::", "__gnu_cxx::", "nlohmann::", "operator new",
+                                                   "btAligned", "engine::bullet_allocator::"};
   for (std::string_view k : kPrefixes) {
     if (name.rfind(k, 0) == 0) return true;
   }
-  return name.find('(') == std::string::npos || name.rfind("./", 0) == 0 || name.rfind("/", 0) == 0;
+  return name.empty() || name == "decltype" || name.find("::") == std::string::npos;
 }
 
 }  // namespace
@@ -57,29 +76,49 @@ AllocationSites::~AllocationSites() { setAllocationHook(nullptr); }
 
 void AllocationSites::clear() { gCount = 0; }
 
+namespace {
+
+/// What a return address stands for in a chain, worked out once per address.
+struct Frame {
+  bool allocator = false;  ///< operator new: the frames up to it are the counter's
+  bool library = false;
+  std::string name;
+};
+
+const Frame& frameAt(void* address) {
+  static std::unordered_map<void*, Frame> cache;
+  auto [it, fresh] = cache.try_emplace(address);
+  if (fresh) {
+    char** line = backtrace_symbols(&address, 1);
+    const std::string full = line ? functionName(line[0]) : std::string();
+    std::free(line);
+    it->second.allocator = full.rfind("operator new", 0) == 0;
+    it->second.name = shortName(full);
+    it->second.library = isLibrary(full, it->second.name);
+  }
+  return it->second;
+}
+
+}  // namespace
+
 std::map<std::string, int> AllocationSites::take(int frames) {
   const int n = gCount;
   setAllocationHook(nullptr);
   std::map<std::string, int> out;
   for (int i = 0; i < n; ++i) {
-    char** lines = backtrace_symbols(gTraces[i], gDepths[i]);
-    if (!lines) continue;
     // Everything up to the last operator new is the counter and this recorder.
     int first = 0;
     for (int f = 0; f < gDepths[i]; ++f) {
-      if (functionName(lines[f]).rfind("operator new", 0) == 0) first = f + 1;
+      if (frameAt(gTraces[i][f]).allocator) first = f + 1;
     }
     std::string chain;
     int kept = 0;
     for (int f = first; f < gDepths[i] && kept < frames; ++f) {
-      std::string name = functionName(lines[f]);
-      if (isLibrary(name)) continue;
-      const size_t paren = name.find('(');
-      if (paren != std::string::npos) name.resize(paren);  // the name says enough; arguments are long
-      chain += (kept ? " <- " : "") + name;
+      const Frame& frame = frameAt(gTraces[i][f]);
+      if (frame.library) continue;
+      chain += (kept ? " <- " : "") + frame.name;
       ++kept;
     }
-    std::free(lines);
     ++out[chain];
   }
   gCount = 0;

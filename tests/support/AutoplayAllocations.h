@@ -66,7 +66,7 @@ inline AutoplayAllocations countAutoplayAllocations(app::Runtime& runtime, int a
         ++out.steadyFramesWithAllocations;
         if (onSteadyAllocation) onSteadyAllocation(out.frames, used);
         if (sites) {
-          for (const auto& [chain, n] : sites->take()) out.steadySites[chain] += n;
+          for (const auto& [chain, n] : sites->take(10)) out.steadySites[chain] += n;
         }
       }
     }
