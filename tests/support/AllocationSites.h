@@ -10,7 +10,7 @@
 class AllocationSites {
  public:
   static constexpr int kMaxTraces = 256;
-  static constexpr int kDepth = 24;
+  static constexpr int kDepth = 64;
 
   AllocationSites();
   ~AllocationSites();
