@@ -3,12 +3,18 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefsStore.h"
 #include "tests/support/AutoplayAllocations.h"
 
 namespace {
+
+/// With --sites: where the steady allocations come from, printed after the run.
+bool gSites = false;
 
 void BM_AutoplayAllocations(benchmark::State& state) {
   engine::Log::setConsoleLevel(engine::LogLevel::Error);
@@ -23,10 +29,13 @@ void BM_AutoplayAllocations(benchmark::State& state) {
     config.prefs = &prefs;
     app::Runtime runtime(config);
     runtime.loadScene("Scenes/Main");
+    std::unique_ptr<AllocationSites> sites;
+    if (gSites) sites = std::make_unique<AllocationSites>();
     const auto t0 = std::chrono::steady_clock::now();
-    last = snipdrop::test::countAutoplayAllocations(runtime, levels, 60L * 60 * 60);
+    last = snipdrop::test::countAutoplayAllocations(runtime, levels, 60L * 60 * 60, {}, sites.get());
     seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   }
+  for (const auto& [chain, n] : last.steadySites) std::fprintf(stderr, "%5d  %s\n", n, chain.c_str());
   state.counters["levels"] = last.attempts;
   state.counters["frames"] = static_cast<double>(last.frames);
   state.counters["load_frames"] = static_cast<double>(last.loadFrames);
@@ -41,6 +50,14 @@ BENCHMARK(BM_AutoplayAllocations)->Arg(30)->Iterations(1)->Unit(benchmark::kSeco
 
 int main(int argc, char** argv) {
   countBulletAllocations();
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--sites") == 0) {
+      gSites = true;
+      for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+      --argc;
+      break;
+    }
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -38,6 +38,8 @@ class GameObject final : public Object {
 
   GameObject* parent() const { return parent_; }
   const std::vector<GameObject*>& children() const { return children_; }
+  /// Room for `n` children, so that objects moved under this one later allocate nothing.
+  void reserveChildren(size_t n) { children_.reserve(n); }
   size_t childCount() const { return children_.size(); }
   GameObject* child(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
   int siblingIndex() const;

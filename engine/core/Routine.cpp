@@ -6,6 +6,85 @@
 
 namespace engine {
 
+namespace routine_frames {
+namespace {
+
+constexpr std::size_t kGranule = 64;
+constexpr std::size_t kClasses = 32;  // frames up to 2 KiB
+
+struct FreeBlock {
+  FreeBlock* next;
+};
+
+/// This thread's free lists. Trivially destructible, so still usable while the thread's other
+/// locals are torn down: once `closed`, frames come from and go to the heap directly.
+struct Lists {
+  FreeBlock* free[kClasses];
+  std::size_t fresh;
+  bool closed;
+};
+thread_local Lists tLists{};
+
+/// Gives the free blocks back when the thread ends.
+struct Closer {
+  ~Closer() {
+    tLists.closed = true;
+    for (FreeBlock*& head : tLists.free) {
+      while (FreeBlock* b = head) {
+        head = b->next;
+        ::operator delete(b);
+      }
+    }
+  }
+};
+thread_local Closer tCloser;
+
+std::size_t classOf(std::size_t size) { return (size + kGranule - 1) / kGranule; }
+
+}  // namespace
+
+void* allocate(std::size_t size) {
+  const std::size_t cls = classOf(size);
+  if (cls >= kClasses || tLists.closed) return ::operator new(size);
+  static_cast<void>(&tCloser);  // registers the closer with the first frame of this thread
+  if (FreeBlock* b = tLists.free[cls]) {
+    tLists.free[cls] = b->next;
+    return b;
+  }
+  ++tLists.fresh;
+  return ::operator new(cls * kGranule);
+}
+
+void release(void* frame, std::size_t size) noexcept {
+  if (frame == nullptr) return;
+  const std::size_t cls = classOf(size);
+  if (cls >= kClasses || tLists.closed) {
+    ::operator delete(frame);
+    return;
+  }
+  auto* b = static_cast<FreeBlock*>(frame);
+  b->next = tLists.free[cls];
+  tLists.free[cls] = b;
+}
+
+void reserve(std::size_t count) {
+  if (tLists.closed) return;
+  static_cast<void>(&tCloser);
+  for (std::size_t cls = 1; cls < kClasses; ++cls) {
+    std::size_t have = 0;
+    for (FreeBlock* b = tLists.free[cls]; b != nullptr && have < count; b = b->next) ++have;
+    for (; have < count; ++have) {
+      auto* b = static_cast<FreeBlock*>(::operator new(cls * kGranule));
+      b->next = tLists.free[cls];
+      tLists.free[cls] = b;
+    }
+  }
+}
+
+std::size_t freshBlocks() { return tLists.fresh; }
+
+}  // namespace routine_frames
+
 namespace {
 const Time& timeOf(Routine::Handle h) { return h.promise().scheduler->world().time(); }
 
@@ -31,7 +110,11 @@ void NextFrame::await_suspend(Routine::Handle h) const { setWait(h, RoutineWait:
 
 void WaitUntil::await_suspend(Routine::Handle h) const { setWait(h, RoutineWait::Kind::Until, 0.0, predicate); }
 
-RoutineScheduler::RoutineScheduler(World& world) : world_(world) { entries_.reserve(256); }
+RoutineScheduler::RoutineScheduler(World& world) : world_(world) {
+  entries_.reserve(256);
+  // Frames for the routines a game runs at once (a few per size), taken before play begins.
+  routine_frames::reserve(6);
+}
 
 RoutineScheduler::~RoutineScheduler() {
   for (Entry& e : entries_) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,19 @@ struct RoutineWait {
   std::function<bool()> predicate;  ///< for Until
 };
 
+/// Where routine frames come from: blocks in size classes kept on free lists of the calling
+/// thread, so that starting a routine allocates nothing once as many frames of its size have
+/// lived at once before. Frames bigger than the largest class go to the heap.
+namespace routine_frames {
+void* allocate(std::size_t size);
+void release(void* frame, std::size_t size) noexcept;
+/// Puts `count` blocks of each size class on this thread's free lists (the scheduler does so at
+/// start-up, so that the first routines of play find their frames).
+void reserve(std::size_t count);
+/// Blocks taken from the heap so far on this thread.
+std::size_t freshBlocks();
+}  // namespace routine_frames
+
 /// A frame-loop routine: a C++20 coroutine run by the world's scheduler on the main thread.
 ///
 ///   engine::Routine CheckWin() { co_await engine::WaitForSeconds(1.0f); ... }
@@ -41,6 +55,8 @@ class Routine {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { std::terminate(); }
+    static void* operator new(std::size_t size) { return routine_frames::allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { routine_frames::release(frame, size); }
   };
   using Handle = std::coroutine_handle<promise_type>;
 

@@ -18,6 +18,9 @@ class ShakePath {
   /// distance shrinks linearly to zero towards the end. Keeps its storage for the next build.
   void build(std::mt19937& rng, float duration, float strength, int vibrato, float randomnessDegrees, bool fadeOut);
 
+  /// Room for `points` points, so that builds up to that many allocate nothing.
+  void reserve(size_t points) { points_.reserve(points); }
+
   /// Offset at progress `t` of the whole shake (clamped to [0, 1]).
   glm::vec3 sample(float t) const;
 

@@ -29,10 +29,20 @@ std::string describe(const Object& target) {
 }  // namespace
 
 TweenSystem::TweenSystem(uint32_t seed) : rng_(seed) {
+  // The tweens of a busy screen exist from the start, shakes with room for their points: the
+  // first animations of play take a ready slot instead of growing the pool.
   constexpr size_t kInitialSlots = 64;
+  constexpr size_t kShakePoints = 32;
   slots_.reserve(kInitialSlots);
   free_.reserve(kInitialSlots);
   active_.reserve(kInitialSlots);
+  for (size_t i = 0; i < kInitialSlots; ++i) {
+    slots_.push_back(std::unique_ptr<Tween>(new Tween()));
+    slots_.back()->id_.slot = static_cast<uint32_t>(i) + 1;
+    slots_.back()->shake_.reserve(kShakePoints);
+  }
+  // Taken from the back: slot 1 first, as a pool grown on demand would hand them out.
+  for (size_t i = kInitialSlots; i-- > 0;) free_.push_back(static_cast<uint32_t>(i));
 }
 
 TweenSystem::~TweenSystem() = default;

@@ -29,6 +29,11 @@ class UiVisitor {
 /// allocates nothing.
 class UiWalker {
  public:
+  /// Room for the canvases of a game and its overlays, so that a walk allocates nothing.
+  UiWalker() {
+    found_.reserve(16);
+    canvases_.reserve(16);
+  }
   void walk(const World& world, UiVisitor& visitor);
   /// The root canvases in drawing order, as the last walk found them.
   const std::vector<Canvas*>& canvases() const { return canvases_; }

@@ -53,11 +53,48 @@ void collect(engine::GameObject& o, std::vector<engine::GameObject*>& out) {
   for (engine::GameObject* c : o.children()) collect(*c, out);
 }
 
+/// The first object at or below `o` (depth first, parents before children) whose transform, or
+/// one of whose bodies, is not finite; `body` names the body when it is one. Walks in place: a
+/// reset runs this on every attempt and must not allocate.
+/// `bodies` is scratch, kept by the caller.
+const engine::GameObject* firstBroken(const engine::GameObject& o, const engine::Rigidbody*& body,
+                                      std::vector<engine::Rigidbody*>& bodies) {
+  body = nullptr;
+  if (!finiteTransform(o.transform())) return &o;
+  bodies.clear();
+  o.getComponents(bodies);
+  for (const engine::Rigidbody* b : bodies) {
+    if (!finiteBody(*b)) {
+      body = b;
+      return &o;
+    }
+  }
+  for (const engine::GameObject* child : o.children()) {
+    if (const engine::GameObject* broken = firstBroken(*child, body, bodies)) return broken;
+  }
+  return nullptr;
+}
+
+/// The first rope of `ropes` with a particle out of bounds, and that particle.
+const engine::Rope* firstBrokenRope(const std::vector<engine::Rope*>& ropes, size_t& particle) {
+  for (const engine::Rope* rope : ropes) {
+    if (!rope) continue;
+    for (size_t i = 0; i < rope->particleCount(); ++i) {
+      if (!within(rope->particlePosition(i), kMaxCoordinate)) {
+        particle = i;
+        return rope;
+      }
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 RestPose RestPose::Capture(engine::GameObject& root) {
   RestPose pose;
   pose._root = engine::Ref<engine::GameObject>(&root);
+  pose._bodies.reserve(4);
   std::vector<engine::GameObject*> objects;
   collect(root, objects);
   for (engine::GameObject* o : objects) {
@@ -67,7 +104,11 @@ RestPose RestPose::Capture(engine::GameObject& root) {
   return pose;
 }
 
-bool RestPose::Finite(const std::vector<engine::Rope*>& ropes) const { return FirstBroken(ropes).empty(); }
+bool RestPose::Finite(const std::vector<engine::Rope*>& ropes) const {
+  const engine::Rigidbody* body = nullptr;
+  size_t particle = 0;
+  return !(_root && firstBroken(*_root, body, _bodies)) && !firstBrokenRope(ropes, particle);
+}
 
 std::string RestPose::FirstBroken(const std::vector<engine::Rope*>& ropes) const {
   const auto text = [](const glm::vec3& v) {
@@ -76,34 +117,23 @@ std::string RestPose::FirstBroken(const std::vector<engine::Rope*>& ropes) const
                   static_cast<double>(v.z));
     return std::string(buffer);
   };
-  if (_root) {
-    std::vector<engine::GameObject*> objects;
-    collect(*_root, objects);
-    for (engine::GameObject* o : objects) {
-      if (!finiteTransform(o->transform())) return "'" + o->name() + "' at " + text(o->transform().position());
-      for (engine::Rigidbody* b : bodiesOf(*o)) {
-        if (!finiteBody(*b)) {
-          return "the body of '" + o->name() + "' at " + text(b->position()) + " moving at " + text(b->velocity());
-        }
-      }
-    }
+  const engine::Rigidbody* body = nullptr;
+  if (const engine::GameObject* o = _root ? firstBroken(*_root, body, _bodies) : nullptr) {
+    if (!body) return "'" + o->name() + "' at " + text(o->transform().position());
+    return "the body of '" + o->name() + "' at " + text(body->position()) + " moving at " + text(body->velocity());
   }
-  for (const engine::Rope* rope : ropes) {
-    if (!rope) continue;
-    for (size_t i = 0; i < rope->particleCount(); ++i) {
-      if (!within(rope->particlePosition(i), kMaxCoordinate)) {
-        return "particle " + std::to_string(i) + " of the rope '" + rope->gameObject().name() + "' at " +
-               text(rope->particlePosition(i));
-      }
-    }
+  size_t i = 0;
+  if (const engine::Rope* rope = firstBrokenRope(ropes, i)) {
+    return "particle " + std::to_string(i) + " of the rope '" + rope->gameObject().name() + "' at " +
+           text(rope->particlePosition(i));
   }
   return {};
 }
 
 PoseRepair RestPose::Repair(const std::string& what, const std::vector<engine::Rope*>& ropes) const {
   PoseRepair done;
+  if (Finite(ropes)) return done;  // the common case, checked without building the message
   const std::string broken = FirstBroken(ropes);
-  if (broken.empty()) return done;
   if (_root) {
     // A whole ragdoll goes back together: a part left where it was would tear at its joints.
     for (const Placement& p : _placements) {

@@ -10,6 +10,7 @@
 
 namespace engine {
 class GameObject;
+class Rigidbody;
 class Rope;
 }
 
@@ -53,4 +54,6 @@ class RestPose {
   };
   engine::Ref<engine::GameObject> _root;
   std::vector<Placement> _placements;
+  /// Scratch of the checks, which run on every reset and allocate nothing once it has grown.
+  mutable std::vector<engine::Rigidbody*> _bodies;
 };

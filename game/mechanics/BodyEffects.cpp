@@ -47,20 +47,33 @@ void BodyEffects::KickCamera() {
   engine::SceneCamera* camera = rig ? rig->pgCamera.get() : nullptr;
   auto* tweens = world().system<engine::TweenSystem>();
   if (!camera || !tweens || !(cutKick > 0.0f) || tweens->isTweening(*camera)) return;
-  // The view narrows and comes back to exactly where the framing left it.
-  const float width = camera->fitWidth;
-  const float height = camera->fitHeight;
-  engine::Ref<engine::SceneCamera> target(camera);
-  auto set = [target, width, height](float k) {
-    if (!target) return;
-    target->fitWidth = width * k;
-    target->fitHeight = height * k;
-  };
-  tweens->tweenFloat(*camera, [target, height] { return target && height > 0.0f ? target->fitHeight / height : 1.0f; },
-                     set, 1.0f - cutKick, cutKickTime * 0.5f)
+  // The view narrows and comes back to exactly where the framing left it. The callables hold
+  // only a reference to this component (small enough to live inside std::function), the
+  // framing is kept here: a cut allocates nothing.
+  _kickCamera = engine::Ref<engine::SceneCamera>(camera);
+  _kickWidth = camera->fitWidth;
+  _kickHeight = camera->fitHeight;
+  engine::Ref<BodyEffects> self(this);
+  tweens->tweenFloat(*camera, [self] { return self ? self->KickScale() : 1.0f; },
+                     [self](float k) {
+                       if (self) self->ApplyKick(k);
+                     },
+                     1.0f - cutKick, cutKickTime * 0.5f)
       .setEase(engine::Ease::OutQuad)
       .setLoops(2, engine::LoopType::Yoyo)
-      .onComplete([set] { set(1.0f); });
+      .onComplete([self] {
+        if (self) self->ApplyKick(1.0f);
+      });
+}
+
+float BodyEffects::KickScale() const {
+  return _kickCamera && _kickHeight > 0.0f ? _kickCamera->fitHeight / _kickHeight : 1.0f;
+}
+
+void BodyEffects::ApplyKick(float k) {
+  if (!_kickCamera) return;
+  _kickCamera->fitWidth = _kickWidth * k;
+  _kickCamera->fitHeight = _kickHeight * k;
 }
 
 void BodyEffects::OnBodyImpact(const glm::vec3& point, const glm::vec3& normal, float speed) {

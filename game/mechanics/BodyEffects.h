@@ -11,6 +11,7 @@ class MeshRenderer;
 class ParticleSystem;
 class Rigidbody;
 class Rope;
+class SceneCamera;
 struct Collision;
 }
 
@@ -49,7 +50,14 @@ class BodyEffects : public PGBehaviour {
 
  private:
   void KickCamera();
+  /// The kick's share of the framing now, and the framing at that share.
+  float KickScale() const;
+  void ApplyKick(float k);
   engine::Ref<engine::MeshRenderer> _body;
+  /// The camera being kicked and its framing when the kick began.
+  engine::Ref<engine::SceneCamera> _kickCamera;
+  float _kickWidth = 0.0f;
+  float _kickHeight = 0.0f;
   double _lastDust = -1e9;
 };
 

@@ -31,6 +31,8 @@ void Player::awake() {
   _ragdoll = engine::Ref<EntityRagdoll>(gameObject().getComponent<EntityRagdoll>());
   if (hips) _initialHipsPos = hips->transform().position();
   _restPose = RestPose::Capture(gameObject());
+  _repairRopes.reserve(1);
+  _attachments.reserve(8);
   if (deathVFX && _renderer && !_renderer->sharedMaterials().empty()) {
     deathVFX->setStartColor(_renderer->sharedMaterials().front()->color);
   }
@@ -86,7 +88,7 @@ void Player::ResetPlayer() {
   isDead = false;
   // A body or rope that went non-finite since the last reset is rebuilt from the template first
   // (with one line): the reset below works from where the bones are.
-  _restPose.Repair("Player", {currentRope.get()});
+  RepairPose();
   Map* map = game() ? game()->map() : nullptr;
   if (!map) return;  // a broken template gave no map: nothing to hang from
   pin = map->pin;
@@ -94,7 +96,7 @@ void Player::ResetPlayer() {
   // The rope of the previous map lives until the end of the frame, and a torn one still holds
   // the spine by its lower piece: it must not pull the character back to where it was.
   if (_tiedRope && _tiedRope.get() != currentRope.get()) {
-    const auto& old = _tiedRope->attachments();
+    const auto& old = AttachmentsOf(*_tiedRope);
     if (old.size() > 1 && _ragdoll && _ragdoll->spineRigidbody &&
         old[1]->target() == &_ragdoll->spineRigidbody->gameObject()) {
       old[1]->setTarget(nullptr);
@@ -114,14 +116,25 @@ void Player::ResetPlayer() {
   // just written before the rope's next step reads them.
   if (auto* physics = world().system<engine::PhysicsSystem>()) physics->syncTransforms();
   if (currentRope && _ragdoll && _ragdoll->spineRigidbody) {
-    const auto& attachments = currentRope->attachments();
+    const auto& attachments = AttachmentsOf(*currentRope);
     if (attachments.size() > 1) attachments[1]->setTarget(&_ragdoll->spineRigidbody->gameObject());
     currentRope->resetToRest();
     currentRope->rebuildConstraints();
     _tiedRope = currentRope;
   }
   // Last: nothing that is not finite may outlive a reset.
-  _restPose.Repair("Player", {currentRope.get()});
+  RepairPose();
+}
+
+void Player::RepairPose() {
+  _repairRopes.assign(1, currentRope.get());
+  _restPose.Repair("Player", _repairRopes);
+}
+
+const std::vector<engine::RopeAttachment*>& Player::AttachmentsOf(engine::Rope& rope) {
+  _attachments.clear();
+  rope.gameObject().getComponents(_attachments);
+  return _attachments;
 }
 
 void EntityRagdoll::awake() {

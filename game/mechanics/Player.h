@@ -18,6 +18,7 @@ class MeshRenderer;
 class ParticleSystem;
 class Rigidbody;
 class Rope;
+class RopeAttachment;
 }
 class EntityRagdoll;
 class MovablePin;
@@ -55,6 +56,12 @@ class Player : public PGBehaviour {
   /// The rope whose lower end was tied to the spine at the last reset (kept after a cut, since
   /// the torn lower piece still hangs from the spine).
   engine::Ref<engine::Rope> _tiedRope;
+  /// Reset scratch, sized in awake: a reset happens on every attempt and allocates nothing.
+  std::vector<engine::Rope*> _repairRopes;
+  std::vector<engine::RopeAttachment*> _attachments;
+  /// The rope's attachments, in their order, in _attachments.
+  const std::vector<engine::RopeAttachment*>& AttachmentsOf(engine::Rope& rope);
+  void RepairPose();
 };
 
 /// Switches the character's bones between animated and simulated and remembers their rest pose.

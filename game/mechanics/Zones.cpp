@@ -19,6 +19,16 @@ bool PlayerPartsZone::HasPlayerParts() const {
   return false;
 }
 
+namespace {
+/// Body parts of a character and bones of its ragdoll, with room to spare.
+constexpr size_t kPartsRoom = 32;
+}  // namespace
+
+void PlayerPartsZone::awake() {
+  PGBehaviour::awake();
+  _playerParts.reserve(kPartsRoom);
+}
+
 void PlayerPartsZone::AddPart(engine::GameObject& part) {
   if (!part.compareTag("Player")) return;
   Player* p = player();
@@ -78,8 +88,18 @@ engine::Routine LoseZone::CheckLose() {
   });
 }
 
+void PlayArea::awake() {
+  PGBehaviour::awake();
+  _restPose.reserve(kPartsRoom);
+  _finishZones.reserve(8);
+}
+
 void PlayArea::start() {
-  for (FinishZone* f : gameObject().getComponentsInChildren<FinishZone>()) _finishZones.emplace_back(f);
+  // Every level's area gathers its zones in its first frame: through a buffer the areas share.
+  static thread_local std::vector<FinishZone*> found;
+  found.clear();
+  gameObject().collectInChildren(found, false);
+  for (FinishZone* f : found) _finishZones.emplace_back(f);
 }
 
 void PlayArea::fixedUpdate() {

@@ -27,6 +27,8 @@ class PlayerPartsZone : public PGBehaviour {
   void AddPart(engine::GameObject& part);
   void RemovePart(engine::GameObject& part);
   virtual engine::Routine Check() = 0;
+  /// Room for every part of a character, so that contacts in play allocate nothing.
+  void awake() override;
 
   std::vector<engine::Ref<engine::GameObject>> _playerParts;
   bool _isChecking = false;
@@ -73,6 +75,7 @@ class PlayArea : public PGBehaviour {
   float outsideSeconds = 0.5f;
 
  protected:
+  void awake() override;
   void start() override;
   void fixedUpdate() override;
 

@@ -49,47 +49,61 @@ PressableButton* cutButton() {
 
 // Each step starts the next when its tween completes; killing the finger's tweens ends the loop.
 void TutoFingerPin::StartTutorial(glm::vec2 startPos, glm::vec2 endPos, float moveSpeed, bool isButtonTuto) {
+  const int slot = _nextLoop;
+  _nextLoop = (_nextLoop + 1) % kLoops;
+  _loops[slot] = Loop{startPos, endPos, moveSpeed, isButtonTuto};
+  Step1(slot);
+}
+
+void TutoFingerPin::Step1(int slot) {
   auto* tweens = world().system<engine::TweenSystem>();
   engine::RectTransform* r = rect();
   if (!tweens || !r || !_iFinger) return;
   gameObject().setActive(true);
-  r->setAnchoredPosition(startPos);
-  Loop l{startPos, endPos, moveSpeed, isButtonTuto};
-  engine::tweenAlpha(*tweens, *_iFinger, 1.0f, 0.5f).setEase(engine::Ease::Linear).onComplete([this, l] { Step2(l); });
+  r->setAnchoredPosition(_loops[slot].startPos);
+  engine::tweenAlpha(*tweens, *_iFinger, 1.0f, 0.5f).setEase(engine::Ease::Linear).onComplete([this, slot] {
+    Step2(slot);
+  });
 }
 
-void TutoFingerPin::Step2(Loop l) {
+void TutoFingerPin::Step2(int slot) {
   auto* tweens = world().system<engine::TweenSystem>();
   engine::RectTransform* r = rect();
   if (!tweens || !r) return;
-  engine::tweenZRotation(*tweens, *r, 30.0f, 0.25f).setEase(engine::Ease::Linear).onComplete([this, l] { Step3(l); });
+  engine::tweenZRotation(*tweens, *r, 30.0f, 0.25f).setEase(engine::Ease::Linear).onComplete([this, slot] {
+    Step3(slot);
+  });
 }
 
-void TutoFingerPin::Step3(Loop l) {
+void TutoFingerPin::Step3(int slot) {
   auto* tweens = world().system<engine::TweenSystem>();
   engine::RectTransform* r = rect();
   if (!tweens || !r) return;
+  const Loop& l = _loops[slot];
   if (PressableButton* b = cutButton()) b->PressButtonAnimation(l.isButtonTuto);
   engine::tweenAnchoredPosition(*tweens, *r, l.endPos, l.moveSpeed)
       .setEase(engine::Ease::Linear)
-      .onComplete([this, l] { Step4(l); });
+      .onComplete([this, slot] { Step4(slot); });
 }
 
-void TutoFingerPin::Step4(Loop l) {
+void TutoFingerPin::Step4(int slot) {
   auto* tweens = world().system<engine::TweenSystem>();
   engine::RectTransform* r = rect();
   if (!tweens || !r) return;
   if (PressableButton* b = cutButton()) b->PressButtonAnimation(false);
-  engine::tweenZRotation(*tweens, *r, 0.0f, 0.25f).setEase(engine::Ease::Linear).onComplete([this, l] { Step5(l); });
+  engine::tweenZRotation(*tweens, *r, 0.0f, 0.25f).setEase(engine::Ease::Linear).onComplete([this, slot] {
+    Step5(slot);
+  });
 }
 
-void TutoFingerPin::Step5(Loop l) {
+void TutoFingerPin::Step5(int slot) {
   auto* tweens = world().system<engine::TweenSystem>();
   if (!tweens || !_iFinger) return;
-  engine::tweenAlpha(*tweens, *_iFinger, 0.0f, 0.5f).setEase(engine::Ease::Linear).onComplete([this, l] { Step6(l); });
+  // Round again with the same values.
+  engine::tweenAlpha(*tweens, *_iFinger, 0.0f, 0.5f).setEase(engine::Ease::Linear).onComplete([this, slot] {
+    Step1(slot);
+  });
 }
-
-void TutoFingerPin::Step6(Loop l) { StartTutorial(l.startPos, l.endPos, l.moveSpeed, l.isButtonTuto); }
 
 void TutoFingerPin::StopTutorial() {
   auto* tweens = world().system<engine::TweenSystem>();

@@ -29,7 +29,8 @@ class MapTutorial : public PGBehaviour {
 };
 
 /// The animated finger of the game screen: fades in, tilts, slides, tilts back, fades out, and
-/// again, until stopped. Each StartTutorial runs its own loop.
+/// again, until stopped. Each StartTutorial runs its own loop (up to kLoops at once; a later one
+/// takes over the values of the oldest).
 class TutoFingerPin : public PGBehaviour {
  public:
   void StartTutorial(glm::vec2 startPos, glm::vec2 endPos, float moveSpeed, bool isButtonTuto);
@@ -44,11 +45,16 @@ class TutoFingerPin : public PGBehaviour {
     float moveSpeed;
     bool isButtonTuto;
   };
-  void Step2(Loop l);
-  void Step3(Loop l);
-  void Step4(Loop l);
-  void Step5(Loop l);
-  void Step6(Loop l);
+  // The steps name their loop by its slot: a completion that captures only `this` and a slot
+  // fits inside std::function, so the loop allocates nothing.
+  static constexpr int kLoops = 4;
+  void Step1(int slot);
+  void Step2(int slot);
+  void Step3(int slot);
+  void Step4(int slot);
+  void Step5(int slot);
+  Loop _loops[kLoops]{};
+  int _nextLoop = 0;
   engine::RectTransform* rect() const;
 
   engine::Ref<engine::Image> _iFinger;

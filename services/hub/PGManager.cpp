@@ -62,6 +62,9 @@ void PGManager::awake() {
 
   if (engine::PrefsStore* prefs = world().service<engine::PrefsStore>()) {
     prefs->setInt(PLAYER_LAUNCH_COUNT, prefs->getInt(PLAYER_LAUNCH_COUNT, 0) + 1);
+    // The game count is written at every game start; its entry is made now (at 0, what a read of
+    // a missing key gives), so that the first game start in play allocates no new entry.
+    if (!prefs->hasKey(PLAYER_GAME_COUNT)) prefs->setInt(PLAYER_GAME_COUNT, 0);
   }
   CheckMmpLaunchCountEvent();
   CheckMmpRetentionEvent();

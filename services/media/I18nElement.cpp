@@ -11,10 +11,10 @@
 void I18nElement::awake() {
   BaseManager::awake();
   // The plain label is a Text that is not the outlined kind.
-  std::vector<engine::Text*> texts;
-  gameObject().getComponents(texts);
-  for (engine::Text* t : texts) {
-    if (!dynamic_cast<engine::AdvancedText*>(t)) {
+  // Looked up in place: a text may first wake in play (a hint shown for the first time).
+  for (const auto& c : gameObject().components()) {
+    auto* t = dynamic_cast<engine::Text*>(c.get());
+    if (t && !t->destroyQueued() && !dynamic_cast<engine::AdvancedText*>(t)) {
       _text = engine::Ref<engine::Text>(t);
       break;
     }

@@ -52,6 +52,9 @@ std::string I18nManager::Translate(const std::string& key) {
 
 void I18nManager::awake() {
   BaseManager::awake();
+  // Every text of the interface and the levels registers here as it first wakes, some of them
+  // in play (a hint shown for the first time): room for all of them from the start.
+  _elements.reserve(256);
   InitLanguage();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,7 @@
 #include "app/Runtime.h"
 #include "game/session/Game.h"
 #include "tests/support/AllocationCounter.h"
+#include "tests/support/AllocationSites.h"
 #include "tests/support/BulletAllocationCounter.h"
 
 namespace snipdrop::test {
@@ -24,6 +27,8 @@ struct AutoplayAllocations {
   uint64_t steadyAllocations = 0;
   long steadyFramesWithAllocations = 0;
   int attempts = 0;
+  /// With a recorder: the call chains of the steady allocations, with how often each was seen.
+  std::map<std::string, int> steadySites;
   double steadyPerFrame() const { return steadyFrames ? static_cast<double>(steadyAllocations) / steadyFrames : 0.0; }
 };
 
@@ -31,15 +36,17 @@ inline uint64_t heapAllocations() { return allocationCount() + bulletAllocationC
 
 /// Plays with the stored plans until `attempts` level attempts have finished (or `maxFrames`
 /// frames ran), on 60 Hz frames. `onSteadyAllocation(frame, count)` hears of every steady frame
-/// that allocated.
+/// that allocated; with `sites`, the result names where the steady allocations came from.
 inline AutoplayAllocations countAutoplayAllocations(app::Runtime& runtime, int attempts, long maxFrames,
-                                                    const std::function<void(long, uint64_t)>& onSteadyAllocation = {}) {
+                                                    const std::function<void(long, uint64_t)>& onSteadyAllocation = {},
+                                                    AllocationSites* sites = nullptr) {
   AutoplayAllocations out;
   app::AutoplayDriver driver(runtime, app::loadPlans(runtime));
   const void* lastMap = nullptr;
   while (static_cast<int>(driver.attempts().size()) < attempts && out.frames < maxFrames) {
     Game* game = PGBehaviour::game();
     const bool homeBefore = game && game->state() == Game::States::Home;
+    if (sites) sites->clear();
     const uint64_t before = heapAllocations();
     driver.tick();
     runtime.frame(1.0 / 60.0);
@@ -58,6 +65,9 @@ inline AutoplayAllocations countAutoplayAllocations(app::Runtime& runtime, int a
       if (used) {
         ++out.steadyFramesWithAllocations;
         if (onSteadyAllocation) onSteadyAllocation(out.frames, used);
+        if (sites) {
+          for (const auto& [chain, n] : sites->take(10)) out.steadySites[chain] += n;
+        }
       }
     }
   }

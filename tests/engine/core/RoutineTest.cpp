@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "Recorder.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -21,6 +24,15 @@ class Waiter : public Behaviour {
       co_await NextFrame{};
       log.push_back("tick");
     }
+  }
+  /// A frame bigger than any pooled block: the buffer lives across the wait.
+  Routine bigFrame() {
+    char buffer[4096];
+    for (size_t i = 0; i < sizeof buffer; ++i) buffer[i] = static_cast<char>(i);
+    co_await NextFrame{};
+    long sum = 0;
+    for (char c : buffer) sum += static_cast<unsigned char>(c);
+    log.push_back(std::to_string(sum));
   }
   Routine stopsItself() {
     co_await NextFrame{};
@@ -82,6 +94,42 @@ TEST_F(RoutineTest, StopAllAndDestructionEndRoutines) {
   world.destroy(obj);
   world.runFrame(kFrame);
   EXPECT_EQ(world.routines().activeCount(), 0u);
+}
+
+TEST_F(RoutineTest, FramesAreReusedOnceFinishedAndLargeFramesStillRun) {
+  // Twenty at once (more than are kept ready), finished, then twenty again: the second round
+  // takes the frames the first one gave back.
+  auto round = [&] {
+    for (int i = 0; i < 20; ++i) w.startRoutine(w.waitThenNote(0.0f, "done"));
+    world.runFrame(kFrame);
+    EXPECT_EQ(world.routines().activeCount(), 0u);
+  };
+  round();
+  const size_t fresh = routine_frames::freshBlocks();
+  round();
+  EXPECT_EQ(routine_frames::freshBlocks(), fresh);
+  EXPECT_EQ(w.log.size(), 40u);
+
+  // A frame beyond the largest block, and one stopped before it ends.
+  w.log.clear();
+  w.startRoutine(w.bigFrame());
+  world.runFrame(kFrame);
+  EXPECT_EQ(w.log, (std::vector<std::string>{std::to_string(4096L / 256 * (255 * 256 / 2))}));
+  w.startRoutine(w.bigFrame());
+  w.stopAllRoutines();
+  world.runFrame(kFrame);
+  EXPECT_EQ(w.log.size(), 1u);
+
+  // Another thread keeps its own frames and gives them back when it ends.
+  std::thread other([] {
+    World w2;
+    Waiter& w2w = w2.createObject("t").addComponent<Waiter>();
+    for (int i = 0; i < 10; ++i) w2w.startRoutine(w2w.waitThenNote(0.0f, "t"));
+    w2.runFrame(kFrame);
+    EXPECT_EQ(w2w.log.size(), 10u);
+    w2w.startRoutine(w2w.loop());  // still waiting when its world and thread end
+  });
+  other.join();
 }
 
 TEST_F(RoutineTest, ARoutineMayStopItself) {

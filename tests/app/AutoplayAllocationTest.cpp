@@ -1,0 +1,69 @@
+// Steady play allocates nothing: a real autoplay of every level, frames outside level loads
+// counted with the shared counter and every allocating call chain named. The subsystems listed
+// below still allocate in play and are open work; anything else fails here.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "tests/app/GameFixture.h"
+#include "tests/support/AutoplayAllocations.h"
+
+namespace snipdrop::test {
+namespace {
+
+/// Call chains that still allocate in steady play, by a function they pass through.
+constexpr std::string_view kStillAllocating[] = {
+    // Ads, attribution, analytics and the request log: events built as json and strings.
+    "TenjinManager::", "AttributionEventLog::", "engine::sdk::", "engine::AdSdk::", "engine::AdInfo::",
+    "engine::AdOverlay::", "engine::adwidgets::", "MmpManager::", "RequestManager::", "AdsManager::",
+    "AnalyticsManager::", "PGDataManager::", "ADataManager::", "Ads::", "UtilsAds::", "RateManager::",
+    "engine::RateBox::",
+    // Sounds and haptics: an object with a source (and a voice) per effect played.
+    "SoundManager::", "VibrationManager::", "engine::AudioSource::", "engine::AudioVoice::", "engine::AudioSystem::",
+    // The autoplay driver itself (plans, the drag).
+    "app::AutoplayDriver::", "app::PlanRunner::",
+    // The torn rope's pieces, its ties, and Bullet's shapes on a state change.
+    "RopeView::", "engine::RopeSimulation::", "engine::RopeAttachment::", "engine::RopeWorld::",
+    "engine::PhysicsSystem::", "engine::PhysicsWorld::", "bt",
+    // State listeners added in a new level's first frame (member listeners live in std::function).
+    "CanCutArea::start", "MapTutorial::start",
+    // A trap's material list, read when a switch stops it.
+    "Trap::StopTrap",
+};
+
+bool stillAllocating(const std::string& chain) {
+  std::string_view rest(chain);
+  while (!rest.empty()) {
+    const size_t end = rest.find(" <- ");
+    const std::string_view frame = rest.substr(0, end);
+    for (std::string_view k : kStillAllocating) {
+      if (frame.rfind(k, 0) == 0) return true;
+    }
+    if (end == std::string_view::npos) break;
+    rest.remove_prefix(end + 4);
+  }
+  return false;
+}
+
+TEST_F(GameFixture, SteadyFramesOfThirtyLevelsAllocateOnlyInTheListedSubsystems) {
+  engine::Log::setConsoleLevel(engine::LogLevel::Error);
+  start(1);
+  AllocationSites sites;
+  const AutoplayAllocations counted = countAutoplayAllocations(*runtime, 30, 60L * 60 * 60, {}, &sites);
+  ASSERT_EQ(counted.attempts, 30) << "the autoplay did not finish its 30 levels";
+  ASSERT_GT(counted.steadyFrames, 10000) << "too few steady frames to show anything";
+
+  std::ostringstream unexpected;
+  int unexpectedCount = 0;
+  for (const auto& [chain, n] : counted.steadySites) {
+    if (stillAllocating(chain)) continue;
+    unexpected << "  " << n << "x  " << chain << "\n";
+    unexpectedCount += n;
+  }
+  EXPECT_EQ(unexpectedCount, 0) << "heap allocations in steady frames:\n" << unexpected.str();
+}
+
+}  // namespace
+}  // namespace snipdrop::test
