@@ -137,6 +137,8 @@ int run(const Options& options) {
   // Backend calls outlive the scene: a session posted at quit is given a moment to arrive, and
   // what does not arrive stays in the outbox for the next launch.
   engine::HttpClient http(net);
+  // Nothing goes out (and libcurl is not loaded) before the first frame is on screen.
+  http.setHeld(true);
   engine::PostOutbox outbox(http, [] { return engine::WallClock::system().nowUnixMs(); });
   outbox.open(dataDir + "/outbox.db");
 
@@ -214,6 +216,7 @@ int run(const Options& options) {
           runtime.graphics().requestScreenshot(options.screenshot);
         }
         runtime.frame(dt);
+        if (frame == 0) http.setHeld(false);
         ++frame;
         elapsed += dt;
         if (pacer) {
@@ -240,6 +243,7 @@ int run(const Options& options) {
     }
     runtime.shutdown();
   }
+  http.setHeld(false);  // a run that ended before its first frame still sends what it queued
   outbox.drain(static_cast<int>(std::min<long>(options.requestTimeoutMs, 3000)));
   prefs.save();
   engine::QuitSignals::uninstall();

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "engine/render/FirstFrameMark.h"
+
 int main() {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
@@ -26,6 +28,7 @@ int main() {
   clearColor(0.5f, 0.7f, 0.9f, 1.0f);
   clear(GL_COLOR_BUFFER_BIT);
   SDL_GL_SwapWindow(window);
+  engine::markFirstFrame();
 
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);

@@ -10,17 +10,17 @@ namespace engine {
 
 AudioChannel::AudioChannel(AudioDeviceState& device) : device_(&device) {
   if (!device_->makeCurrent()) return;
-  alGetError();
-  alGenSources(1, &source_);
-  if (alGetError() != AL_NO_ERROR) {
+  openAl().alGetError();
+  openAl().alGenSources(1, &source_);
+  if (openAl().alGetError() != AL_NO_ERROR) {
     source_ = 0;
     Log::error("AudioVoice: OpenAL has no source left; this channel stays silent");
     return;
   }
   // Every source is listener-relative; Spatial.h computes direction and attenuation itself.
-  alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
-  alSource3f(source_, AL_POSITION, 0.f, 0.f, 0.f);
-  alSourcef(source_, AL_ROLLOFF_FACTOR, 0.f);
+  openAl().alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
+  openAl().alSource3f(source_, AL_POSITION, 0.f, 0.f, 0.f);
+  openAl().alSourcef(source_, AL_ROLLOFF_FACTOR, 0.f);
 }
 
 AudioChannel::AudioChannel(AudioChannel&& other) noexcept
@@ -38,45 +38,45 @@ AudioChannel::AudioChannel(AudioChannel&& other) noexcept
 
 AudioChannel::~AudioChannel() {
   // Deleting the source detaches its buffer before clip_ lets go of the clip.
-  if (source_ != 0 && device_->makeCurrent()) alDeleteSources(1, &source_);
+  if (source_ != 0 && device_->makeCurrent()) openAl().alDeleteSources(1, &source_);
 }
 
 bool AudioChannel::al() const { return source_ != 0 && device_->makeCurrent(); }
 
 void AudioChannel::setClip(std::shared_ptr<const AudioClip> clip) {
   stop();
-  if (al()) alSourcei(source_, AL_BUFFER, clip ? static_cast<ALint>(clip->bufferFor(*device_)) : 0);
+  if (al()) openAl().alSourcei(source_, AL_BUFFER, clip ? static_cast<ALint>(clip->bufferFor(*device_)) : 0);
   clip_ = std::move(clip);
 }
 
 void AudioChannel::setGain(float gain) {
-  if (al()) alSourcef(source_, AL_GAIN, gain);
+  if (al()) openAl().alSourcef(source_, AL_GAIN, gain);
 }
 
 void AudioChannel::setPitch(float pitch) {
   if (pitch == pitch_) return;
   rebase();
   pitch_ = pitch;
-  if (al()) alSourcef(source_, AL_PITCH, pitch);
+  if (al()) openAl().alSourcef(source_, AL_PITCH, pitch);
 }
 
 void AudioChannel::setLooping(bool looping) {
   if (looping == looping_) return;
   rebase();
   looping_ = looping;
-  if (al()) alSourcei(source_, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+  if (al()) openAl().alSourcei(source_, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
 }
 
 void AudioChannel::setPlacement(const SpatialMix& mix) {
-  if (al()) alSource3f(source_, AL_POSITION, mix.direction.x, mix.direction.y, mix.direction.z);
+  if (al()) openAl().alSource3f(source_, AL_POSITION, mix.direction.x, mix.direction.y, mix.direction.z);
 }
 
 void AudioChannel::play() {
   if (!clip_) return;
   if (al()) {
     // alSourcePlay on a paused source would resume it; play always starts over.
-    alSourceStop(source_);
-    alSourcePlay(source_);
+    openAl().alSourceStop(source_);
+    openAl().alSourcePlay(source_);
     return;
   }
   simState_ = State::Playing;
@@ -87,7 +87,7 @@ void AudioChannel::play() {
 void AudioChannel::pause() {
   if (state() != State::Playing) return;
   if (al()) {
-    alSourcePause(source_);
+    openAl().alSourcePause(source_);
     return;
   }
   simOffset_ = simulatedPosition(device_->now());
@@ -97,7 +97,7 @@ void AudioChannel::pause() {
 void AudioChannel::resume() {
   if (state() != State::Paused) return;
   if (al()) {
-    alSourcePlay(source_);
+    openAl().alSourcePlay(source_);
     return;
   }
   simStart_ = device_->now();
@@ -106,7 +106,7 @@ void AudioChannel::resume() {
 
 void AudioChannel::stop() {
   if (al()) {
-    alSourceStop(source_);
+    openAl().alSourceStop(source_);
     return;
   }
   simState_ = State::Stopped;
@@ -116,7 +116,7 @@ AudioChannel::State AudioChannel::state() const {
   if (source_ != 0) {
     if (!device_->makeCurrent()) return State::Stopped;  // the device was closed
     ALint value = AL_STOPPED;
-    alGetSourcei(source_, AL_SOURCE_STATE, &value);
+    openAl().alGetSourcei(source_, AL_SOURCE_STATE, &value);
     if (value == AL_PLAYING) return State::Playing;
     if (value == AL_PAUSED) return State::Paused;
     return State::Stopped;
@@ -132,7 +132,7 @@ double AudioChannel::time() const {
   if (source_ != 0) {
     if (!device_->makeCurrent()) return 0.0;
     ALfloat seconds = 0.f;
-    alGetSourcef(source_, AL_SEC_OFFSET, &seconds);
+    openAl().alGetSourcef(source_, AL_SEC_OFFSET, &seconds);
     return seconds;
   }
   if (state() == State::Stopped) return 0.0;

@@ -33,7 +33,7 @@ AudioClip::~AudioClip() {
   for (DeviceBuffer& entry : buffers_) {
     // A closed device freed its buffers itself.
     if (auto device = entry.alive.lock(); device && entry.buffer != 0 && device->makeCurrent()) {
-      alDeleteBuffers(1, &entry.buffer);
+      openAl().alDeleteBuffers(1, &entry.buffer);
     }
   }
 }
@@ -124,17 +124,17 @@ unsigned AudioClip::bufferFor(AudioDeviceState& device) const {
   std::erase_if(buffers_, [](const DeviceBuffer& e) { return e.alive.expired(); });
 
   unsigned buffer = 0;
-  alGetError();
-  alGenBuffers(1, &buffer);
-  if (alGetError() != AL_NO_ERROR) {
+  openAl().alGetError();
+  openAl().alGenBuffers(1, &buffer);
+  if (openAl().alGetError() != AL_NO_ERROR) {
     buffer = 0;
     Log::error("AudioClip: '" + name_ + "': OpenAL has no buffer left for it; it plays silent");
   } else {
-    alBufferData(buffer, channels_ == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm_.data(),
+    openAl().alBufferData(buffer, channels_ == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, pcm_.data(),
                  static_cast<ALsizei>(pcm_.size() * sizeof(std::int16_t)), sampleRate_);
-    if (const ALenum error = alGetError(); error != AL_NO_ERROR) {
-      Log::error("AudioClip: '" + name_ + "': OpenAL refused the samples (" + alGetString(error) + "); it plays silent");
-      alDeleteBuffers(1, &buffer);
+    if (const ALenum error = openAl().alGetError(); error != AL_NO_ERROR) {
+      Log::error("AudioClip: '" + name_ + "': OpenAL refused the samples (" + openAl().alGetString(error) + "); it plays silent");
+      openAl().alDeleteBuffers(1, &buffer);
       buffer = 0;
     }
   }

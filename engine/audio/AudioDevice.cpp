@@ -24,18 +24,18 @@ AudioClock steadyClockFromNow() {
 }
 
 std::string alcErrorText(ALCdevice* device) {
-  const ALCenum error = alcGetError(device);
+  const ALCenum error = openAl().alcGetError(device);
   if (error == ALC_NO_ERROR) return "no error reported";
-  const ALCchar* text = alcGetString(device, error);
+  const ALCchar* text = openAl().alcGetString(device, error);
   return text ? text : "unknown error";
 }
 
 // Fills in the context of an opened device, or closes it. Returns an error text, empty on success.
 std::string createContext(AudioDeviceState& s, const ALCint* attributes) {
-  s.context = alcCreateContext(s.device, attributes);
+  s.context = openAl().alcCreateContext(s.device, attributes);
   if (!s.context) {
     std::string why = "cannot create a context (" + alcErrorText(s.device) + ")";
-    alcCloseDevice(s.device);
+    openAl().alcCloseDevice(s.device);
     s.device = nullptr;
     return why;
   }
@@ -44,15 +44,16 @@ std::string createContext(AudioDeviceState& s, const ALCint* attributes) {
     return "cannot make the context current";
   }
   ALCint rate = 0;
-  alcGetIntegerv(s.device, ALC_FREQUENCY, 1, &rate);
+  openAl().alcGetIntegerv(s.device, ALC_FREQUENCY, 1, &rate);
   s.sampleRate = rate;
   // Voices compute their own distance attenuation (see Spatial.h), so AL must not add its own.
-  alDistanceModel(AL_NONE);
+  openAl().alDistanceModel(AL_NONE);
   return {};
 }
 
 std::string openOutput(AudioDeviceState& s, const std::string& name) {
-  s.device = alcOpenDevice(name.empty() ? nullptr : name.c_str());
+  if (!AlApi::get()) return "OpenAL cannot be loaded";
+  s.device = openAl().alcOpenDevice(name.empty() ? nullptr : name.c_str());
   if (!s.device) return "cannot open output '" + (name.empty() ? std::string("default") : name) + "'";
   return createContext(s, nullptr);
 }
@@ -64,16 +65,16 @@ std::string openLoopback(AudioDeviceState& s, int rate) {
            std::to_string(kMaxLoopbackRate);
   }
   auto openDevice =
-      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(openAl().alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
   auto isFormatSupported = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
-      alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
-  s.renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+      openAl().alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+  s.renderSamples = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(openAl().alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   if (!openDevice || !isFormatSupported || !s.renderSamples) return "ALC_SOFT_loopback entry points are missing";
 
   s.device = openDevice(nullptr);
   if (!s.device) return "cannot open a loopback device (" + alcErrorText(nullptr) + ")";
   if (!isFormatSupported(s.device, rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
-    alcCloseDevice(s.device);
+    openAl().alcCloseDevice(s.device);
     s.device = nullptr;
     return "stereo float at " + std::to_string(rate) + " Hz is not a supported loopback format";
   }
@@ -112,7 +113,10 @@ AudioDevice AudioDevice::open(const AudioDeviceSettings& settings) {
   return AudioDevice(std::move(state));
 }
 
-bool AudioDevice::loopbackSupported() { return alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE; }
+bool AudioDevice::loopbackSupported() {
+  const AlApi* api = AlApi::get();
+  return api && api->alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") == ALC_TRUE;
+}
 
 AudioDevice& AudioDevice::operator=(AudioDevice&& other) noexcept {
   if (this != &other) {
@@ -171,7 +175,7 @@ void AudioDevice::setMasterVolume(float volume) {
     return;
   }
   state_->masterVolume = std::clamp(volume, 0.f, 1.f);
-  if (state_->makeCurrent()) alListenerf(AL_GAIN, state_->masterVolume);
+  if (state_->makeCurrent()) openAl().alListenerf(AL_GAIN, state_->masterVolume);
 }
 
 float AudioDevice::masterVolume() const {

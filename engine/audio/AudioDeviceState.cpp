@@ -11,7 +11,7 @@ ALCcontext* gCurrentContext = nullptr;
 bool AudioDeviceState::makeCurrent() {
   if (!context) return false;
   if (gCurrentContext != context) {
-    if (!alcMakeContextCurrent(context)) return false;
+    if (!openAl().alcMakeContextCurrent(context)) return false;
     gCurrentContext = context;
   }
   return true;
@@ -20,16 +20,16 @@ bool AudioDeviceState::makeCurrent() {
 void AudioDeviceState::close() {
   if (context) {
     if (gCurrentContext == context) {
-      alcMakeContextCurrent(nullptr);
+      openAl().alcMakeContextCurrent(nullptr);
       gCurrentContext = nullptr;
     }
     // Destroying the context frees its sources; closing the device frees any buffers still held
     // by clips, which from now on skip their own alDeleteBuffers.
-    alcDestroyContext(context);
+    openAl().alcDestroyContext(context);
     context = nullptr;
   }
   if (device) {
-    alcCloseDevice(device);
+    openAl().alcCloseDevice(device);
     device = nullptr;
   }
   renderSamples = nullptr;

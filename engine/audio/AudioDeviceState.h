@@ -6,9 +6,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/ListenerPose.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include "engine/audio/AlApi.h"
 
 #include <cstdint>
 #include <memory>

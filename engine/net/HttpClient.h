@@ -8,6 +8,8 @@
 
 namespace engine {
 
+struct CurlApi;
+
 enum class HttpMethod { Get, Post };
 
 /// One request as the caller describes it.
@@ -85,6 +87,10 @@ class HttpClient {
   /// Waits up to `timeoutMs` for socket activity, then polls. Never called from a frame: for
   /// shutdown and tests. Returns at once when nothing is in flight.
   void wait(int timeoutMs);
+  /// While held, requests wait in order and nothing goes out (libcurl is not even loaded): so a
+  /// window's first frame does not wait for the network. Releasing starts them at the next poll.
+  void setHeld(bool held);
+  bool held() const { return held_; }
   /// Transfers started and not yet done.
   size_t inFlight() const { return active_.size() + queued_.size(); }
 
@@ -99,8 +105,13 @@ class HttpClient {
   void finish(Active& active, int curlCode);
   void collect();
   void startQueued();
+  /// Loads libcurl and makes the multi handle on first use; false when that failed.
+  bool ready();
 
   HttpSettings settings_;
+  const CurlApi* curl_ = nullptr;
+  bool curlTried_ = false;
+  bool held_ = false;
   void* multi_ = nullptr;
   std::vector<std::unique_ptr<Active>> active_;
   std::vector<std::unique_ptr<Active>> queued_;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/FirstFrameMark.h"
 #include "engine/render/WindowSize.h"
 
 namespace engine {
@@ -101,7 +102,10 @@ Window::~Window() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::swap() { SDL_GL_SwapWindow(window_); }
+void Window::swap() {
+  SDL_GL_SwapWindow(window_);
+  markFirstFrame();
+}
 
 bool Window::makeCurrent() {
   if (SDL_GL_MakeCurrent(window_, context_) != 0) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "engine/net/HttpClient.h"
 #include "engine/net/UrlEncoding.h"
 #include "tests/engine/net/LoopbackServer.h"
@@ -128,6 +130,35 @@ TEST_F(HttpClientTest, RequestsBeyondTheConcurrencyLimitWaitTheirTurn) {
   EXPECT_EQ(http.inFlight(), 5u);
   ASSERT_TRUE(waitUntil(http, [&] { return http.inFlight() == 0; }));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(all[i]->body(), "hello " + std::to_string(i));
+}
+
+TEST_F(HttpClientTest, AHeldClientSendsNothingUntilReleasedThenEverythingInOrder) {
+  std::atomic<int> arrived{0};
+  server.server().Get("/count", [&](const httplib::Request& req, httplib::Response& res) {
+    ++arrived;
+    res.set_content(req.get_param_value("q"), "text/plain");
+  });
+  http.setHeld(true);
+  std::vector<std::shared_ptr<const HttpTransfer>> all;
+  for (int i = 0; i < 3; ++i) all.push_back(http.start(get(server.url("/count?q=") + std::to_string(i))));
+  for (int i = 0; i < 20; ++i) http.wait(5);
+  EXPECT_EQ(http.inFlight(), 3u);
+  EXPECT_EQ(arrived.load(), 0);
+  for (const auto& t : all) EXPECT_FALSE(t->isDone());
+
+  http.setHeld(false);
+  ASSERT_TRUE(waitUntil(http, [&] { return http.inFlight() == 0; }));
+  EXPECT_EQ(arrived.load(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(all[i]->body(), std::to_string(i));
+
+  // Closed while held: what waited ends failed, nothing is left pending.
+  auto held = std::make_unique<HttpClient>();
+  held->setHeld(true);
+  auto t = held->start(get(server.url("/count?q=late")));
+  held.reset();
+  EXPECT_TRUE(t->isDone());
+  EXPECT_TRUE(t->failed());
+  EXPECT_EQ(arrived.load(), 3);
 }
 
 TEST_F(HttpClientTest, ClosingTheClientEndsWhatIsInFlight) {
