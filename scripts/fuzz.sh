@@ -11,8 +11,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
 bash "$root/scripts/setup.sh"
 build="$root/build-fuzz"
+# Line tables only (-g1): the sanitizers' reports keep their file and line, the build a fraction
+# of the disk.
+flags="-O2 -g1 -DNDEBUG"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNIPDROP_FUZZ=ON \
-  -DSNIPDROP_TESTS=OFF -DSNIPDROP_BENCH=OFF >/dev/null
+  -DSNIPDROP_TESTS=OFF -DSNIPDROP_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" \
+  >/dev/null
 cmake --build "$build" --target fuzzers
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

@@ -5,8 +5,15 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh"
 build="$root/build-test"
+# -O1: the sanitized tests (the level checker's simulations above all) run about three times as
+# fast as at -O0 and the sanitizers still report exact places. -g1: line tables only, enough for
+# the sanitizers' stack traces, a fraction of the disk full debug information takes in ~50
+# statically linked executables; -no-pie drops the dynamic relocations of the sanitizers' tables,
+# about a quarter of each executable. A developer's own Debug build keeps CMake's -g.
+debug_flags="-O1 -g1"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPDROP_SANITIZE=ON -DSNIPDROP_WERROR=ON \
-  -DSNIPDROP_TESTS=ON -DSNIPDROP_BENCH=ON >/dev/null
+  -DSNIPDROP_TESTS=ON -DSNIPDROP_BENCH=ON "-DCMAKE_CXX_FLAGS_DEBUG=$debug_flags" "-DCMAKE_C_FLAGS_DEBUG=$debug_flags" \
+  -DCMAKE_EXE_LINKER_FLAGS=-no-pie >/dev/null
 cmake --build "$build"
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

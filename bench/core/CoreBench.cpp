@@ -2,24 +2,9 @@
 // 200 tweens running. Reports time per frame and heap allocations per frame once warm.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/core/World.h"
 #include "engine/tween/TweenSystem.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace {
 
@@ -59,14 +44,14 @@ void BM_SteadyFrame(benchmark::State& state) {
         .setLoops(-1, engine::LoopType::Incremental);
   }
   for (int i = 0; i < 120; ++i) world.runFrame(1.0 / 60.0);  // warm: pools and lists at size
-  const long before = gAllocations.load();
+  const uint64_t before = allocationCount();
   long frames = 0;
   for (auto _ : state) {
     world.runFrame(1.0 / 60.0);
     ++frames;
   }
   state.counters["allocs_per_frame"] =
-      benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames));
+      benchmark::Counter(static_cast<double>(allocationCount() - before) / static_cast<double>(frames));
 }
 BENCHMARK(BM_SteadyFrame)->Unit(benchmark::kMicrosecond);
 
