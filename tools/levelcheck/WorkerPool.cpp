@@ -1,5 +1,6 @@
 #include "WorkerPool.h"
 
+#include <sched.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +15,23 @@
 
 namespace levelcheck {
 
+namespace {
+
+// The cores this process may run on (taskset, cgroup cpusets), not every core of the machine.
+int usableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) {
+    const int count = CPU_COUNT(&set);
+    if (count > 0) return count;
+  }
+  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
+
+}  // namespace
+
 WorkerPool::WorkerPool(int workers)
-    : workers_(workers > 0 ? workers : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))),
+    : workers_(workers > 0 ? workers : usableCores()),
       forkCap_(workers_) {}
 
 WorkerPool::~WorkerPool() {

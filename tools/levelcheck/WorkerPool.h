@@ -15,7 +15,7 @@ namespace levelcheck {
 /// with one worker or many. With one worker (or one job) the jobs run in the calling process.
 class WorkerPool {
  public:
-  /// `workers` <= 0: one per core.
+  /// `workers` <= 0: one per core this process may run on.
   explicit WorkerPool(int workers);
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
