@@ -122,6 +122,8 @@ void Player::ResetPlayer() {
   }
   // Last: nothing that is not finite may outlive a reset.
   _restPose.Repair("Player", {currentRope.get()});
+  // Nor may the physics of earlier attempts: the next step starts from these bodies alone.
+  if (auto* physics = world().system<engine::PhysicsSystem>()) physics->physics().resetSimulationState();
 }
 
 void EntityRagdoll::awake() {
