@@ -50,6 +50,21 @@ void BM_BridgeStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BridgeStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// A step that starts the simulation over first (once per attempt in the game): every object
+// taken out of Bullet and put back in creation order. Compare with BM_BridgeStep/0.
+void BM_BridgeStepAfterReset(benchmark::State& state) {
+  level::BridgeScene scene;
+  for (int i = 0; i < kWarmSteps; ++i) scene.step();
+  const AllocationCount before;
+  for (auto _ : state) {
+    scene.world.resetSimulationState();
+    scene.step();
+  }
+  reportAllocations(state, before);
+  state.counters["bodies"] = static_cast<double>(scene.world.bodyCount());
+}
+BENCHMARK(BM_BridgeStepAfterReset)->Unit(benchmark::kMicrosecond);
+
 void BM_RawBulletStep(benchmark::State& state) {
   RawBulletScene scene(state.range(0) != 0);
   for (int i = 0; i < kWarmSteps; ++i) scene.step();

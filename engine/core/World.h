@@ -67,6 +67,10 @@ class World {
 
   Time& time() { return time_; }
   const Time& time() const { return time_; }
+  /// Drops the part of a fixed step that earlier frames left over: the next fixed step comes one
+  /// whole fixed step of game time from now. Where the game starts something over (an attempt)
+  /// that must meet the same fixed steps at the same frames whatever ran before.
+  void restartFixedSteps() { accumulator_ = 0.0; }
   RoutineScheduler& routines() { return routines_; }
   std::mt19937& random() { return random_; }
 

@@ -69,6 +69,7 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
   const BodyId id = w.bodies.allocate();
   Impl::BodyRecord& b = w.bodies.at(id.index);
   b.type = def.type;
+  b.order = w.nextOrder++;
   b.mass = def.mass;
   b.gravity = def.gravity;
   b.allowSleep = def.allowSleep;
@@ -169,6 +170,7 @@ bool PhysicsWorld::setBodyPose(BodyId id, const Pose& pose) {
       break;
     case BodyType::Dynamic:
       rb->setInterpolationWorldTransform(t);
+      rb->updateInertiaTensor();  // the world-space inertia follows the new orientation now
       rb->activate(true);
       w.world->updateSingleAabb(rb);
       break;

@@ -73,6 +73,7 @@ JointId addJoint(PhysicsWorld::Impl& w, JointKind kind, const JointBodies& jb, c
   const JointId id = w.joints.allocate();
   PhysicsWorld::Impl::JointRecord& rec = w.joints.at(id.index);
   rec.kind = kind;
+  rec.order = w.nextOrder++;
   rec.bodyA = jb.a;
   rec.bodyB = jb.b;
   const PhysicsWorld::Impl::BodyRecord& a = w.bodies.at(jb.a);
@@ -90,6 +91,7 @@ JointId addJoint(PhysicsWorld::Impl& w, JointKind kind, const JointBodies& jb, c
   rec.constraint.reset(make(*a.rigid, *rbB, a.comInverse * rec.frameA, frameBInCom));
   // The world's fixed body is shared by every world, so it gets no collision bookkeeping.
   const bool noCollide = !collideConnected && jb.b != kNoSlot;
+  rec.noCollide = noCollide;
   w.world->addConstraint(rec.constraint.get(), noCollide);
   if (noCollide) {
     // A pair that already touched keeps its manifold otherwise, and Bullet would keep solving it.

@@ -143,8 +143,7 @@ void PhysicsWorld::Impl::rebuildBody(std::uint32_t bodyIndex) {
     rb->forceActivationState(ISLAND_SLEEPING);  // static colliders never need checking on their own
   }
 
-  const physics_detail::Filter filter =
-      n == 0 ? physics_detail::Filter{0, 0} : physics_detail::filterFor(b.type, false);
+  const physics_detail::Filter filter = physics_detail::solidFilter(b);
   world->addRigidBody(rb, filter.group, filter.mask);
 
   for (std::uint32_t s : b.shapes) {

@@ -21,6 +21,7 @@ bool PhysicsWorld::step(float dt) {
     return false;
   }
   Impl& w = *impl_;
+  if (w.resetPending) w.startOver();
   if (w.movingTriggersDirty) w.refreshMovingTriggers();
   w.recordStartMotion();
   // One Bullet step of exactly dt: the fixed step belongs to the frame loop, not to Bullet.

@@ -45,6 +45,15 @@ class PhysicsWorld {
   std::span<const ContactEvent> events() const;
   /// Steps taken so far.
   std::uint64_t stepCount() const;
+  /// Makes what follows independent of the world's past (call it where an attempt starts over).
+  /// From the next step on, the world steps as one in which the bodies, shapes and joints alive
+  /// at that step had just been created, in their order of creation, with their current poses
+  /// and velocities: Bullet's arrays, broadphase and solver start over, contacts are found afresh
+  /// (their warm start is lost once) and sleeping bodies wake. A kinematic body stands where it
+  /// was last placed before this call; moves after it are motion again. Bodies created or
+  /// destroyed between this call and the step are taken in or leave no trace. The reports carry
+  /// on: a contact that still touches reports no exit.
+  void resetSimulationState();
 
   // Bodies ------------------------------------------------------------------------------------
 

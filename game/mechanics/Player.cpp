@@ -124,6 +124,10 @@ void Player::ResetPlayer() {
   }
   // Last: nothing that is not finite may outlive a reset.
   RepairPose();
+  // Nor may the physics of earlier attempts, or the rhythm of their steps against the frames:
+  // the next step starts from these bodies alone, a whole step from now.
+  if (auto* physics = world().system<engine::PhysicsSystem>()) physics->physics().resetSimulationState();
+  world().restartFixedSteps();
 }
 
 void Player::RepairPose() {

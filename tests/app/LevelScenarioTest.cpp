@@ -327,7 +327,9 @@ TEST_F(LevelScenario, TheLocksTrackExtensionMovesNoPinAndAFingerHeldPastTheEndIs
     }
   }
   EXPECT_NEAR(before.x, map->trackPath->worldPoint(map->trackPath->count() - 1).x, 1e-3f) << "it got to the new end";
-  EXPECT_LT(fastest, 25.0f) << "the body follows without being flung";
+  // Dragged at 10 m/s, the swinging body's head and hands peak at 12 to 26 m/s depending on
+  // which frames carry the physics steps; a flung body goes at 30 m/s and more.
+  EXPECT_LT(fastest, 30.0f) << "the body follows without being flung";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -73,6 +74,27 @@ class ResetScenario : public GameFixture {
     app::PlanRunner runner(*runtime, plan);
     for (int i = 0; i < 60 * 30 && runner.tick() == app::Outcome::Running; ++i) frames(1);
     return runner.outcome();
+  }
+
+  /// Plays a plan from the home screen and returns, for every frame in play, the raw bits of each
+  /// bone's pose and velocities; `outcome` gets the plan's end.
+  std::vector<std::vector<float>> trace(const app::Plan& plan, app::Outcome& outcome) {
+    app::PlanRunner runner(*runtime, plan);
+    std::vector<std::vector<float>> out;
+    for (int i = 0; i < 60 * 30 && runner.tick() == app::Outcome::Running; ++i) {
+      frames(1);
+      if (game()->state() != Game::States::Playing) continue;
+      std::vector<float>& f = out.emplace_back();
+      for (const auto& rb : player()->gameObject().getComponent<EntityRagdoll>()->Bones()) {
+        const glm::vec3 p = rb->transform().position();
+        const glm::quat q = rb->transform().rotation();
+        const glm::vec3 v = rb->velocity();
+        const glm::vec3 w = rb->angularVelocity();
+        f.insert(f.end(), {p.x, p.y, p.z, q.x, q.y, q.z, q.w, v.x, v.y, v.z, w.x, w.y, w.z});
+      }
+    }
+    outcome = runner.outcome();
+    return out;
   }
 
   void press(engine::Ref<engine::Button>& b) {
@@ -201,6 +223,74 @@ TEST_F(ResetScenario, TheFirstPlayStepIsTheSameWhateverCameBefore) {
       EXPECT_LT(glm::distance(s[i].velocity, f[i].velocity), 0.01f);
       EXPECT_LT(glm::distance(s[i].angularVelocity, f[i].angularVelocity), 0.01f);
     }
+    runtime.reset();
+  }
+}
+
+// Not only the first step: the whole attempt, played by the level's stored plan, must be the
+// one a fresh start of that level plays, to the bit, whatever was played before it.
+TEST_F(ResetScenario, AnAttemptPlaysToTheBitAsOnAFreshStart) {
+  struct Case {
+    const char* history;
+    int startLevel;
+    std::function<void()> before;
+    int level;
+  };
+  const std::vector<Case> cases = {
+      {"a win, then Next", 7,
+       [this] {
+         ASSERT_EQ(play(storedPlan(6)), app::Outcome::Won);
+         press(game()->menuWin->bNext);
+       },
+       8},
+      {"Back with the pin where it started", 8,
+       [this] {
+         dragMetres(0.0f);
+         press(game()->menuGame->bBack);
+       },
+       8},
+      {"a loss in a lose zone, then Retry", 3,
+       [this] {
+         ASSERT_EQ(play({0.05f, 1.0f}), app::Outcome::Lost);
+         press(game()->menuLose->bRetry);
+       },
+       3},
+      {"Back after moving the pin 5 m", 3,
+       [this] {
+         dragMetres(5.0f);
+         press(game()->menuGame->bBack);
+       },
+       3},
+  };
+  std::map<int, std::vector<std::vector<float>>> fresh;
+  for (const Case& c : cases) {
+    if (fresh.count(c.level)) continue;
+    start(c.level);
+    app::Outcome outcome;
+    fresh[c.level] = trace(storedPlan(c.level - 1), outcome);
+    EXPECT_EQ(outcome, app::Outcome::Won) << "level " << c.level << " from a fresh start";
+    EXPECT_GT(fresh[c.level].size(), 60u) << "frames in play";
+    runtime.reset();
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.history);
+    start(c.startLevel);
+    seconds(app::PlanRunner::kHomeWait);
+    c.before();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(game()->state(), Game::States::Home);
+    ASSERT_EQ(prefs.getInt("LEVEL1"), c.level);
+    app::Outcome outcome;
+    const std::vector<std::vector<float>> t = trace(storedPlan(c.level - 1), outcome);
+    const std::vector<std::vector<float>>& f = fresh[c.level];
+    std::size_t firstDifference = 0;
+    while (firstDifference < t.size() && firstDifference < f.size() &&
+           std::memcmp(t[firstDifference].data(), f[firstDifference].data(), t[firstDifference].size() * sizeof(float)) == 0) {
+      ++firstDifference;
+    }
+    EXPECT_EQ(t.size(), f.size()) << "frames in play";
+    EXPECT_EQ(firstDifference, f.size()) << "the bones first differ in frame " << firstDifference << " of play";
+    EXPECT_EQ(outcome, app::Outcome::Won);
     runtime.reset();
   }
 }

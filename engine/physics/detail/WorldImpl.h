@@ -11,6 +11,7 @@
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
 
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/detail/CollisionFilter.h"
 #include "engine/physics/detail/ContactTracker.h"
 #include "engine/physics/detail/SlotPool.h"
 
@@ -30,6 +31,8 @@ struct BodyRecord {
   btTransform com = btTransform::getIdentity();
   btTransform comInverse = btTransform::getIdentity();
   BodyType type = BodyType::Dynamic;
+  /// Order of creation in this world; a reset of the simulation state puts bodies back by it.
+  std::uint64_t order = 0;
   float mass = 1.0f;
   bool gravity = true;
   bool allowSleep = true;
@@ -54,11 +57,20 @@ struct ShapeRecord {
   std::uint32_t epoch = 0;
 };
 
+/// Broadphase filter of a body's rigid body: a body without enabled solid shapes pairs with nothing.
+inline Filter solidFilter(const BodyRecord& b) {
+  return b.solidChildren.empty() ? Filter{0, 0} : filterFor(b.type, false);
+}
+
 enum class JointKind : std::uint8_t { Hinge, ConeTwist };
 
 struct JointRecord {
   JointKind kind = JointKind::Hinge;
   std::unique_ptr<btTypedConstraint> constraint;
+  /// Order of creation in this world (see BodyRecord::order).
+  std::uint64_t order = 0;
+  /// The two bodies do not collide while the joint holds them.
+  bool noCollide = false;
   std::uint32_t bodyA = kNoSlot;
   std::uint32_t bodyB = kNoSlot;  // kNoSlot: held by the world
   /// Joint frames in the bodies' own frames (B's in world space when held by the world), kept so
@@ -105,9 +117,18 @@ struct PhysicsWorld::Impl {
   };
   std::vector<Motion> startMotion;
   std::uint64_t steps = 0;
+  /// Next creation order of a body or joint.
+  std::uint64_t nextOrder = 0;
+  /// Set by resetSimulationState; the next step starts over first.
+  bool resetPending = false;
+  /// Scratch of startOver: body and joint slots in creation order.
+  std::vector<std::uint32_t> orderScratch;
 
   /// Grows Bullet's working arrays once at start (see the definition).
   void prewarm();
+  /// Takes every object out of Bullet and puts it back in creation order, with a fresh
+  /// broadphase, no contacts and a solver as new (see resetSimulationState).
+  void startOver();
 
   /// The record of a live handle; otherwise logs "PhysicsWorld::<op>: ..." and returns null.
   BodyRecord* findBody(BodyId id, const char* op);

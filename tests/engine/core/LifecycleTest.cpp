@@ -165,6 +165,27 @@ TEST_F(LifecycleTest, FixedStepsFollowGameTimeWithCatchUpCapped) {
   EXPECT_EQ(only(journal, "update").size(), 1u) << "frames go on at time scale 0";
 }
 
+TEST_F(LifecycleTest, RestartedFixedStepsKeepTheSameRhythmAgainstFramesWhateverCameBefore) {
+  // At 60 frames and 50 steps a second, which frames carry a step depends on the time left over
+  // from earlier frames; after a restart it is the same pattern every time.
+  GameObject& o = world.createObject("o");
+  add(o, "o");
+  auto pattern = [&](int framesBefore) {
+    for (int i = 0; i < framesBefore; ++i) world.runFrame(1.0 / 60.0);
+    world.restartFixedSteps();
+    std::vector<std::size_t> steps;
+    for (int i = 0; i < 12; ++i) {
+      journal.clear();
+      world.runFrame(1.0 / 60.0);
+      steps.push_back(only(journal, "fixed").size());
+    }
+    return steps;
+  };
+  const std::vector<std::size_t> first = pattern(0);
+  EXPECT_EQ(first, (std::vector<std::size_t>{0, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1}));
+  for (int before : {1, 2, 3, 4, 5}) EXPECT_EQ(pattern(before), first) << before << " frames before";
+}
+
 TEST_F(LifecycleTest, ComponentDestroyKeepsObject) {
   GameObject& o = world.createObject("o");
   Recorder& r = add(o, "r");

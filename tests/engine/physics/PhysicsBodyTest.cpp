@@ -118,6 +118,31 @@ TEST_F(BodyTest, OffsetShapeMovesTheCentreOfMassButNotTheBodyFrame) {
   EXPECT_NEAR(glm::length(world.centerOfMass(b) - world.bodyPose(b).position), 0.0f, 1e-4f);
 }
 
+TEST_F(BodyTest, APlacedBodyTurnsWithTheInertiaOfItsNewOrientation) {
+  // A long bar is hard to turn about its length and easy across it: turned a quarter by placing
+  // it, it must answer a spin as a bar built in that orientation does, from the first impulse.
+  const glm::quat quarter = glm::angleAxis(1.5707963f, glm::vec3(0.0f, 0.0f, 1.0f));
+  BodyDef def;
+  def.pose.rotation = quarter;
+  const BodyId built = world.createBody(def);
+  box(built, glm::vec3(1.0f, 0.05f, 0.05f));
+  const BodyId placed = body(BodyType::Dynamic, glm::vec3(0.0f));
+  box(placed, glm::vec3(1.0f, 0.05f, 0.05f));
+  world.setBodyPose(placed, Pose{glm::vec3(0.0f), quarter});
+  const glm::mat3 expected = world.inverseInertiaWorld(built);
+  const glm::mat3 actual = world.inverseInertiaWorld(placed);
+  for (int c = 0; c < 3; ++c) {
+    for (int r = 0; r < 3; ++r) EXPECT_NEAR(actual[c][r], expected[c][r], 1e-3f * std::abs(expected[c][r]) + 1e-4f);
+  }
+  for (BodyId b : {built, placed}) {
+    world.setGravityEnabled(b, false);
+    world.applyAngularImpulse(b, glm::vec3(0.0f, 0.01f, 0.0f));
+  }
+  const glm::vec3 wb = world.angularVelocity(built);
+  const glm::vec3 wp = world.angularVelocity(placed);
+  EXPECT_NEAR(wp.y, wb.y, 1e-3f * std::abs(wb.y));
+}
+
 TEST_F(BodyTest, PointVelocityIncludesTurning) {
   BodyDef def;
   def.gravity = false;
