@@ -8,7 +8,16 @@ namespace engine {
 
 class ShaderCache;
 
-/// Fills the screen with the environment's vertical gradient, behind everything.
+/// The uniforms of the backdrop (shaders::withBackdrop) in a program that draws it.
+struct BackdropUniforms {
+  int top = -1, bottom = -1, aspect = -1, glow = -1, vignette = -1, canvas = -1;
+  void locate(const ShaderProgram& program);
+  /// Sets them in the program in use.
+  void set(const FrameContext& frame) const;
+};
+
+/// Fills the screen with the environment's vertical gradient, behind everything: drawn after the
+/// opaque meshes at the far plane, it shades only the pixels they left.
 class BackgroundPass {
  public:
   BackgroundPass() = default;
@@ -19,13 +28,13 @@ class BackgroundPass {
   /// Builds the shader and buffers; false (logged) when the shader fails.
   /// Builds the program (from `cache` when it holds it; null: from source).
   bool init(const ShaderCache* cache = nullptr);
-  /// Covers the viewport; leaves depth untouched.
+  /// Covers what is still at the far plane of the viewport; leaves depth untouched.
   void draw(const FrameContext& frame, FrameStats& stats);
 
  private:
   ShaderProgram program_;
   uint32_t vao_ = 0;  // core profile draws need a bound vertex array, even an empty one
-  int uTop_ = -1, uBottom_ = -1, uAspect_ = -1, uGlow_ = -1, uVignette_ = -1;
+  BackdropUniforms backdrop_;
 };
 
 }  // namespace engine
