@@ -11,46 +11,32 @@ BackgroundPass::~BackgroundPass() {
   if (vao_ != 0) gl::DeleteVertexArrays(1, &vao_);
 }
 
-void BackdropUniforms::locate(const ShaderProgram& program) {
-  top = program.uniform("uTop");
-  bottom = program.uniform("uBottom");
-  aspect = program.uniform("uAspect");
-  glow = program.uniform("uGlow");
-  vignette = program.uniform("uVignette");
-  canvas = program.uniform("uCanvas");
-}
-
-void BackdropUniforms::set(const FrameContext& frame) const {
-  const Environment& env = frame.environment;
-  gl::Uniform3f(top, env.backgroundTop.x, env.backgroundTop.y, env.backgroundTop.z);
-  gl::Uniform3f(bottom, env.backgroundBottom.x, env.backgroundBottom.y, env.backgroundBottom.z);
-  // Keeps the glow round on a tall screen.
-  const glm::vec2 size(glm::max(frame.viewport, glm::ivec2(1)));
-  gl::Uniform2f(aspect, size.x / size.y, 1.0f);
-  gl::Uniform1f(glow, env.backgroundGlow);
-  gl::Uniform1f(vignette, env.vignette);
-  gl::Uniform4f(canvas, static_cast<float>(frame.viewportOrigin.x), static_cast<float>(frame.viewportOrigin.y), size.x,
-                size.y);
-}
-
 bool BackgroundPass::init(const ShaderCache* cache) {
-  if (!program_.build("background", shaders::kBackgroundVertex, shaders::withBackdrop(shaders::kBackgroundFragment).c_str(),
-                      cache)) {
-    return false;
-  }
-  backdrop_.locate(program_);
+  if (!program_.build("background", shaders::kBackgroundVertex, shaders::kBackgroundFragment, cache)) return false;
+  uTop_ = program_.uniform("uTop");
+  uBottom_ = program_.uniform("uBottom");
+  uAspect_ = program_.uniform("uAspect");
+  uGlow_ = program_.uniform("uGlow");
+  uVignette_ = program_.uniform("uVignette");
   gl::GenVertexArrays(1, &vao_);
   return true;
 }
 
 void BackgroundPass::draw(const FrameContext& frame, FrameStats& stats) {
-  gl::Enable(GL_DEPTH_TEST);
-  gl::DepthFunc(GL_LEQUAL);  // the far plane, where nothing was drawn
+  gl::Disable(GL_DEPTH_TEST);
   gl::DepthMask(GL_FALSE);
   gl::Disable(GL_BLEND);
   gl::Disable(GL_CULL_FACE);
   program_.use();
-  backdrop_.set(frame);
+  const glm::vec3 top = frame.environment.backgroundTop;
+  const glm::vec3 bottom = frame.environment.backgroundBottom;
+  gl::Uniform3f(uTop_, top.x, top.y, top.z);
+  gl::Uniform3f(uBottom_, bottom.x, bottom.y, bottom.z);
+  // Keeps the glow round on a tall screen.
+  const float aspect = static_cast<float>(frame.viewport.x) / static_cast<float>(std::max(frame.viewport.y, 1));
+  gl::Uniform2f(uAspect_, aspect, 1.0f);
+  gl::Uniform1f(uGlow_, frame.environment.backgroundGlow);
+  gl::Uniform1f(uVignette_, frame.environment.vignette);
   gl::BindVertexArray(vao_);
   gl::DrawArrays(GL_TRIANGLES, 0, 3);
   gl::BindVertexArray(0);

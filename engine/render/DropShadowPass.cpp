@@ -8,7 +8,6 @@
 #include <cstddef>
 
 #include "engine/render/GlApi.h"
-#include "engine/render/Shaders.h"
 #include "engine/render/LookShaders.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/MeshPass.h"
@@ -16,9 +15,10 @@
 namespace engine {
 namespace {
 
-// Where the shadows lie in normalized device z: behind every mesh, in front of the far plane
-// only, so that the depth test keeps them to the backdrop before they are shaded.
+// Where the shadows lie in normalized device z: behind every mesh, in front of nothing. A
+// fragment lies up to kDepthSpread farther back the fainter it is.
 constexpr float kDepth = 0.99985f;
+constexpr float kDepthSpread = 0.00004f;
 // A box's shadow fades out over the softness beyond its edge. A round shape's grows by part of
 // the softness and fades towards its silhouette, below this facing (see the shader).
 constexpr float kRoundFeather = 0.8f;
@@ -36,26 +36,24 @@ DropShadowPass::~DropShadowPass() {
 }
 
 bool DropShadowPass::init(const ShaderCache* cache) {
-  if (!program_.build("drop shadow", shaders::kDropShadowVertex,
-                      shaders::withBackdrop(shaders::kDropShadowFragment).c_str(), cache) ||
-      !boxProgram_.build("drop shadow boxes", shaders::kDropShadowBoxVertex,
-                         shaders::withBackdrop(shaders::kDropShadowBoxFragment).c_str(), cache)) {
+  if (!program_.build("drop shadow", shaders::kDropShadowVertex, shaders::kDropShadowFragment, cache) ||
+      !boxProgram_.build("drop shadow boxes", shaders::kDropShadowBoxVertex, shaders::kDropShadowBoxFragment, cache)) {
     return false;
   }
-  backdrop_.locate(program_);
-  boxBackdrop_.locate(boxProgram_);
   uViewProj_ = program_.uniform("uViewProj");
   uModel_ = program_.uniform("uModel");
   uNormalMatrix_ = program_.uniform("uNormalMatrix");
   uOffset_ = program_.uniform("uOffset");
   uGrow_ = program_.uniform("uGrow");
   uDepth_ = program_.uniform("uDepth");
+  uDepthSpread_ = program_.uniform("uDepthSpread");
   uFeather_ = program_.uniform("uFeather");
   uColor_ = program_.uniform("uColor");
   uBoxViewProj_ = boxProgram_.uniform("uViewProj");
   uBoxOffset_ = boxProgram_.uniform("uOffset");
   uBoxGrow_ = boxProgram_.uniform("uGrow");
   uBoxDepth_ = boxProgram_.uniform("uDepth");
+  uBoxDepthSpread_ = boxProgram_.uniform("uDepthSpread");
   uBoxColor_ = boxProgram_.uniform("uColor");
   gl::GenVertexArrays(1, &boxVao_);
   boxInstances_.create(GL_ARRAY_BUFFER, 64 * sizeof(glm::mat4));
@@ -104,18 +102,15 @@ void DropShadowPass::draw(std::span<const MeshItem> items, const MeshPass& meshe
 
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LESS);
-  gl::DepthMask(GL_FALSE);
+  gl::DepthMask(GL_TRUE);
   // A closed shape's front faces are one layer as seen; its back faces would be a second, of
   // another size in perspective. Boxes leave out their back faces themselves.
   gl::Disable(GL_CULL_FACE);
   gl::CullFace(GL_BACK);
-  // Each fragment is the backdrop as shadowed there; the darker of it and what is there stays.
   gl::Enable(GL_BLEND);
-  gl::BlendEquation(GL_MIN);
+  gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   drawShadows(items, meshes, std::max(env.dropShadowSoftness, 0.0f), strength, frame, stats);
-  // Back to what the other passes expect.
-  gl::BlendEquation(GL_FUNC_ADD);
-  gl::DepthMask(GL_TRUE);
+  // Back to what the mesh pass expects.
   gl::DepthFunc(GL_LEQUAL);
   gl::Disable(GL_CULL_FACE);
   gl::FrontFace(GL_CCW);
@@ -133,7 +128,7 @@ void DropShadowPass::drawShadows(std::span<const MeshItem> items, const MeshPass
     gl::Uniform3f(uBoxOffset_, offset.x, offset.y, offset.z);
     gl::Uniform1f(uBoxGrow_, softness);
     gl::Uniform1f(uBoxDepth_, kDepth);
-    boxBackdrop_.set(frame);
+    gl::Uniform1f(uBoxDepthSpread_, kDepthSpread);
     gl::Uniform4f(uBoxColor_, color.x, color.y, color.z, alpha);
     gl::BindVertexArray(boxVao_);
     gl::DrawElementsInstanced(GL_TRIANGLES, boxIndexCount_, GL_UNSIGNED_INT, nullptr,
@@ -158,7 +153,7 @@ void DropShadowPass::drawShadows(std::span<const MeshItem> items, const MeshPass
       gl::Uniform1f(uGrow_, grow);
       gl::Uniform1f(uFeather_, softness > 0.0f ? kRoundFeather : 0.0f);
       gl::Uniform1f(uDepth_, kDepth);
-      backdrop_.set(frame);
+      gl::Uniform1f(uDepthSpread_, kDepthSpread);
       gl::Uniform4f(uColor_, color.x, color.y, color.z, alpha);
     }
     if (gpu.vao != bound) {

@@ -14,8 +14,6 @@ struct FrameContext {
   glm::mat4 viewProjection{1.0f};
   glm::vec3 eye{0.0f};
   glm::ivec2 viewport{1, 1};
-  /// The viewport's lower-left corner in framebuffer pixels (the canvas within letterbox bars).
-  glm::ivec2 viewportOrigin{0, 0};
   Environment environment;
 };
 

@@ -11,7 +11,7 @@
 // (GLX under X11, EGL under the offscreen driver).
 #define SNIPDROP_GL_FUNCTIONS(X)                                                          \
   X(ActiveTexture) X(AttachShader) X(BindBuffer) X(BindTexture) X(BindVertexArray)        \
-  X(BlendEquation) X(BlendFunc) X(BufferData) X(BufferSubData) X(Clear) X(ClearColor) X(CompileShader)     \
+  X(BlendFunc) X(BufferData) X(BufferSubData) X(Clear) X(ClearColor) X(CompileShader)     \
   X(CreateProgram) X(CreateShader) X(CullFace) X(DeleteBuffers) X(DeleteProgram)          \
   X(DeleteShader) X(DeleteTextures) X(DeleteVertexArrays) X(DepthFunc) X(DepthMask)       \
   X(Disable) X(DrawArrays) X(DrawArraysInstanced) X(DrawElements) X(Enable)               \

@@ -66,11 +66,10 @@ FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, const 
   frame_.viewProjection = camera.projection * camera.view;
   frame_.eye = camera.position();
   frame_.viewport = viewport;
-  frame_.viewportOrigin = {canvas.offset.x, framebuffer.y - canvas.offset.y - viewport.y};
   frame_.environment = environment_;
 
   // One clear of the whole framebuffer (the fast path; a scissored clear is a drawn quad on
-  // software drivers): the bars take their colour, and the backdrop then fills the canvas.
+  // software drivers): the bars take their colour, and the backdrop then covers the canvas.
   const bool bars = canvas.offset != glm::ivec2(0) || viewport != framebuffer;
   const glm::vec3 clear = bars ? barColor : environment_.backgroundBottom;
   gl::DepthMask(GL_TRUE);
@@ -78,14 +77,13 @@ FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, const 
   gl::ClearColor(clear.x, clear.y, clear.z, 1.0f);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   // GL counts rows from the bottom; the canvas's offset is from the top.
-  gl::Viewport(frame_.viewportOrigin.x, frame_.viewportOrigin.y, viewport.x, viewport.y);
+  gl::Viewport(canvas.offset.x, framebuffer.y - canvas.offset.y - viewport.y, viewport.x, viewport.y);
 
-  // The opaque things first, each pixel shaded once where early depth tests can; the backdrop
-  // then fills only what they left, and the drop shadows darken that.
-  meshPass_.draw(list.meshes(), frame_, false, stats);
-  outlinePass_.draw(list.meshes(), meshPass_, frame_, stats);
   background_.draw(frame_, stats);
+  meshPass_.draw(list.meshes(), frame_, false, stats);
+  // After the opaque meshes: only the shadow that falls on the backdrop is filled in.
   dropShadowPass_.draw(list.meshes(), meshPass_, meshes_.primitive(Primitive::Cube), frame_, stats);
+  outlinePass_.draw(list.meshes(), meshPass_, frame_, stats);
   decalPass_.draw(list, frame_, false, stats);
   linePass_.draw(list, frame_, stats);
   meshPass_.draw(list.meshes(), frame_, true, stats);

@@ -48,16 +48,20 @@ void main() {
 }
 )";
 
-const char* const kDropShadowFragment = R"(
+const char* const kDropShadowFragment = R"(#version 330 core
 in float vFacing;
 uniform vec4 uColor;      // sRGB, straight alpha
 uniform float uFeather;   // facing below which the shadow fades (0: a hard edge)
+uniform float uDepth;
+uniform float uDepthSpread;
 out vec4 fragColor;
 void main() {
   float a = uFeather > 0.0 ? smoothstep(0.0, uFeather, vFacing) : 1.0;
-  // The shadowed backdrop, kept by a MIN blend: where shapes overlap the darkest wins, and
-  // nothing darkens twice.
-  fragColor = vec4(mix(backdrop(), uColor.rgb, a * uColor.a), 1.0);
+  // Darker fragments lie nearer: where shapes overlap, the darkest of them wins the depth test
+  // and the faint rim of one never hides the core of another; nothing darkens twice.
+  gl_FragDepth = (uDepth + (1.0 - a) * uDepthSpread) * 0.5 + 0.5;
+  a *= uColor.a;
+  fragColor = vec4(uColor.rgb * a, a);
 }
 )";
 
@@ -94,18 +98,23 @@ void main() {
 }
 )";
 
-const char* const kDropShadowBoxFragment = R"(
+const char* const kDropShadowBoxFragment = R"(#version 330 core
 in vec3 vLocal;
 flat in vec3 vHalf;
 uniform vec4 uColor;
 uniform float uGrow;
+uniform float uDepth;
+uniform float uDepthSpread;
 out vec4 fragColor;
 void main() {
   // Full over the box itself, fading to nothing at the grown edge: boxes that touch or overlap
   // leave no light seam between their shadows.
   vec3 inside = vHalf - abs(vLocal);
   vec3 f = smoothstep(vec3(0.0), vec3(max(uGrow, 1e-4)), inside);
-  fragColor = vec4(mix(backdrop(), uColor.rgb, f.x * f.y * f.z * uColor.a), 1.0);
+  float a = f.x * f.y * f.z;
+  gl_FragDepth = (uDepth + (1.0 - a) * uDepthSpread) * 0.5 + 0.5;
+  a *= uColor.a;
+  fragColor = vec4(uColor.rgb * a, a);
 }
 )";
 

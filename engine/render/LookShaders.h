@@ -8,7 +8,6 @@ extern const char* const kOutlineVertex;
 extern const char* const kOutlineFragment;
 extern const char* const kDropShadowVertex;
 extern const char* const kDropShadowBoxVertex;
-/// Fragment bodies for shaders::withBackdrop(): they draw the backdrop as shadowed.
 extern const char* const kDropShadowFragment;
 extern const char* const kDropShadowBoxFragment;
 extern const char* const kDecalVertex;

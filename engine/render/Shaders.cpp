@@ -1,45 +1,37 @@
 #include "engine/render/Shaders.h"
 
-#include <string>
-
 namespace engine::shaders {
 
 const char* const kBackgroundVertex = R"(#version 330 core
+out vec2 vUv;
 void main() {
-  // One triangle that covers the screen at the far plane; no vertex buffer needed.
+  // One triangle that covers the screen; no vertex buffer needed.
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
   gl_Position = vec4(p * 2.0 - 1.0, 1.0, 1.0);
 }
 )";
 
-const char* const kBackdrop = R"(
+const char* const kBackgroundFragment = R"(#version 330 core
+in vec2 vUv;
 uniform vec3 uTop;
 uniform vec3 uBottom;
 uniform vec2 uAspect;
 uniform float uGlow;
 uniform float uVignette;
-uniform vec4 uCanvas;     // the canvas's lower-left corner and size in framebuffer pixels
+out vec4 fragColor;
 float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
-// The backdrop's colour at this fragment, whichever pass asks.
-vec3 backdrop() {
-  vec2 uv = (gl_FragCoord.xy - uCanvas.xy) / uCanvas.zw;
-  float t = smoothstep(0.0, 1.0, uv.y);
+void main() {
+  float t = smoothstep(0.0, 1.0, vUv.y);
   vec3 color = mix(uBottom, uTop, t);
   // A soft lighter glow behind the play area and a faint vignette keep the backdrop alive.
-  vec2 d = (uv - vec2(0.5, 0.62)) * uAspect;
+  vec2 d = (vUv - vec2(0.5, 0.62)) * uAspect;
   color += vec3(uGlow) * (1.0 - smoothstep(0.0, 0.75, length(d)));
-  color *= 1.0 - uVignette * smoothstep(0.55, 1.1, length((uv - 0.5) * uAspect * 1.4));
+  color *= 1.0 - uVignette * smoothstep(0.55, 1.1, length((vUv - 0.5) * uAspect * 1.4));
   // Half a level of noise hides banding in the long gradient.
   color += (hash(gl_FragCoord.xy) - 0.5) / 255.0;
-  return color;
+  fragColor = vec4(color, 1.0);
 }
-)";
-
-std::string withBackdrop(const char* body) { return std::string("#version 330 core\n") + kBackdrop + body; }
-
-const char* const kBackgroundFragment = R"(
-out vec4 fragColor;
-void main() { fragColor = vec4(backdrop(), 1.0); }
 )";
 
 const char* const kMeshVertex = R"(#version 330 core

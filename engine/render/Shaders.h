@@ -1,16 +1,11 @@
 #pragma once
 
-#include <string>
-
 // GLSL 3.30 sources of the render passes. Colours reach the mesh shader in linear light; every
 // pass writes premultiplied alpha.
 namespace engine::shaders {
 
 extern const char* const kBackgroundVertex;
-/// A fragment shader's body (no #version line) that calls `vec3 backdrop()`, the backdrop's
-/// colour at the fragment; withBackdrop() makes it whole. Its uniforms: see BackdropUniforms.
 extern const char* const kBackgroundFragment;
-std::string withBackdrop(const char* body);
 extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kLineVertex;

@@ -134,44 +134,5 @@ TEST(DropShadow, OverlappingShadowsNeitherDarkenTwiceNorLeaveAGap) {
   }
 }
 
-TEST(DropShadow, AFaintShadowMatchesTheBackdropAlsoInALetterboxedCanvas) {
-  GL_TEST_CONTEXT(gl);
-  // A shadow is the backdrop as shadowed at its fragment: the gradient it works out must be the
-  // one drawn, in a canvas that does not start at the framebuffer's corner too.
-  DrawList list;
-  list.mesh(gl->meshes.primitive(Primitive::Cube), at({0.0f, 0.8f, 0.0f}, glm::vec3(0.6f)), unlit(0.2f, 0.8f, 0.2f));
-  Environment env = shadowed(0.2f);
-  env.backgroundTop = {0.53f, 0.80f, 0.96f};
-  env.backgroundBottom = {0.96f, 0.87f, 0.76f};
-  env.backgroundGlow = 0.07f;
-  env.vignette = 0.1f;
-  const CanvasRect canvases[] = {{{0, 0}, gl->size()}, {{70, 140}, {100, 200}}};
-  for (const CanvasRect& canvas : canvases) {
-    const std::string what = "canvas at " + std::to_string(canvas.offset.x) + "," + std::to_string(canvas.offset.y);
-    // No shadow, one too faint to see, and one to see (that it falls in the canvas at all).
-    const float strengths[] = {0.0f, 0.001f, 0.5f};
-    PixelImage images[3];
-    for (int i = 0; i < 3; ++i) {
-      env.dropShadowStrength = strengths[i];
-      gl->renderer->setEnvironment(env);
-      gl->renderer->render(list, gl->camera(), canvas, gl->size(), glm::vec3(0.0f));
-      ASSERT_TRUE(gl->renderer->readPixels(images[i]));
-    }
-    auto differing = [&](const PixelImage& other) {
-      int n = 0;
-      for (int y = canvas.offset.y; y < canvas.offset.y + canvas.size.y; ++y) {
-        for (int x = canvas.offset.x; x < canvas.offset.x + canvas.size.x; ++x) {
-          const PixelImage::Pixel a = images[0].at(x, y);
-          const PixelImage::Pixel b = other.at(x, y);
-          n += std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1 ? 1 : 0;
-        }
-      }
-      return n;
-    };
-    EXPECT_GT(differing(images[2]), 100) << what;
-    EXPECT_EQ(differing(images[1]), 0) << what;
-  }
-}
-
 }  // namespace
 }  // namespace engine
