@@ -45,8 +45,11 @@ std::unique_ptr<Session> start(int level) {
   return g;
 }
 
-void timeFrames(benchmark::State& state, app::Runtime& runtime) {
+// Not inlined: callgrind counts the timed frames by this function (bench/game/frame_instructions.sh).
+[[gnu::noinline]] void timeFrames(benchmark::State& state, app::Runtime& runtime) {
   engine::GlRenderer* renderer = runtime.graphics().renderer();
+  // The frames before may still be waiting to be drawn: the first timed frame would draw them too.
+  renderer->finish();
   for (auto _ : state) {
     const auto t0 = std::chrono::steady_clock::now();
     runtime.frame(kFrame);
