@@ -22,10 +22,8 @@ constexpr std::string_view kStillAllocating[] = {
     "engine::RateBox::",
     // Sounds and haptics: an object with a source (and a voice) per effect played.
     "SoundManager::", "VibrationManager::", "engine::AudioSource::", "engine::AudioVoice::", "engine::AudioSystem::",
-    // The autoplay driver itself (plans, the drag).
-    "app::AutoplayDriver::", "app::PlanRunner::",
-    // The torn rope's pieces, its ties, and Bullet's shapes on a state change.
-    "RopeView::", "engine::RopeSimulation::", "engine::RopeAttachment::", "engine::RopeWorld::",
+    // The rope's ties, and Bullet's shapes on a state change.
+    "engine::RopeSimulation::", "engine::RopeAttachment::", "engine::RopeWorld::",
     "engine::PhysicsSystem::", "engine::PhysicsWorld::", "bt",
     // State listeners added in a new level's first frame (member listeners live in std::function).
     "CanCutArea::start", "MapTutorial::start",
