@@ -22,13 +22,10 @@ constexpr std::string_view kStillAllocating[] = {
     "engine::RateBox::",
     // Sounds and haptics: an object with a source (and a voice) per effect played.
     "SoundManager::", "VibrationManager::", "engine::AudioSource::", "engine::AudioVoice::", "engine::AudioSystem::",
-    // The rope's ties, and Bullet's shapes on a state change.
-    "engine::RopeSimulation::", "engine::RopeAttachment::", "engine::RopeWorld::",
+    // Bullet's shapes on a state change.
     "engine::PhysicsSystem::", "engine::PhysicsWorld::", "bt",
     // State listeners added in a new level's first frame (member listeners live in std::function).
     "CanCutArea::start", "MapTutorial::start",
-    // A trap's material list, read when a switch stops it.
-    "Trap::StopTrap",
 };
 
 bool stillAllocating(const std::string& chain) {
