@@ -20,7 +20,7 @@ constexpr std::string_view kStillAllocating[] = {
     "engine::AdOverlay::", "engine::adwidgets::", "MmpManager::", "RequestManager::", "AdsManager::",
     "AnalyticsManager::", "PGDataManager::", "ADataManager::", "Ads::", "UtilsAds::", "RateManager::",
     "engine::RateBox::",
-    // Sounds and haptics: an object with a source (and a voice) per effect played.
+    // Sounds and haptics: the first play of each effect makes its source (and voice); haptics.
     "SoundManager::", "VibrationManager::", "engine::AudioSource::", "engine::AudioVoice::", "engine::AudioSystem::",
     // Bullet's shapes on a state change.
     "engine::PhysicsSystem::", "engine::PhysicsWorld::", "bt",
