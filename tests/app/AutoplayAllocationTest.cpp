@@ -24,8 +24,6 @@ constexpr std::string_view kStillAllocating[] = {
     "SoundManager::", "VibrationManager::", "engine::AudioSource::", "engine::AudioVoice::", "engine::AudioSystem::",
     // Bullet's shapes on a state change.
     "engine::PhysicsSystem::", "engine::PhysicsWorld::", "bt",
-    // State listeners added in a new level's first frame (member listeners live in std::function).
-    "CanCutArea::start", "MapTutorial::start",
 };
 
 bool stillAllocating(const std::string& chain) {
