@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
@@ -112,6 +113,32 @@ namespace {
 /// on a frame is taken as over on that frame, whatever the rounding of the sum or of the wait.
 constexpr double kSlack = 1e-4;
 }  // namespace
+
+namespace {
+/// Points and switches a track is expected to have at most; more only costs an allocation.
+constexpr size_t kTrackPoints = 64;
+constexpr size_t kTrackSwitches = 8;
+}  // namespace
+
+PlanRunner::PlanRunner(Runtime& runtime, Plan plan) : runtime_(runtime), plan_(plan) {
+  track_.reserve(kTrackPoints);
+  trackSource_.reserve(kTrackPoints);
+  trackItems_.reserve(kTrackSwitches);
+}
+
+void PlanRunner::restart(Plan plan) {
+  plan_ = plan;
+  phase_ = Phase::WaitHome;
+  outcome_ = Outcome::Running;
+  position_ = 0.0f;
+  phaseStart_ = -1.0;
+  cutAt_ = -1.0;
+  endedAt_ = -1.0;
+  stretch_ = RopeStretch{};
+  track_.clear();
+  trackSource_.clear();
+  trackPlaced_ = glm::mat4(1.0f);
+}
 
 Outcome PlanRunner::tick() {
   Game* game = PGBehaviour::game();
@@ -223,15 +250,24 @@ Outcome PlanRunner::tick() {
 
 namespace {
 
-// The track as it is once every track-lock switch of the map has extended it, in world space.
-std::vector<glm::vec3> finalTrack(Map& map) {
-  std::vector<glm::vec3> local = map.trackPath->points;
-  for (TrackLockSwitchItem* item : map.gameObject().getComponentsInChildren<TrackLockSwitchItem>()) {
+// The track as it is once every track-lock switch of the map has extended it, in world space,
+// into `out`; `items` is a buffer for the switches found.
+void finalTrack(Map& map, std::vector<glm::vec3>& out, std::vector<TrackLockSwitchItem*>& items) {
+  out.assign(map.trackPath->points.begin(), map.trackPath->points.end());
+  items.clear();
+  map.gameObject().collectInChildren(items, false);
+  for (TrackLockSwitchItem* item : items) {
     int from = item->fromIndex;
-    TrackLockSwitchItem::ApplyPoints(local, from, item->newPoints);
+    TrackLockSwitchItem::ApplyPoints(out, from, item->newPoints);
   }
-  for (glm::vec3& p : local) p = map.trackPath->transform().transformPoint(p);
-  return local;
+  for (glm::vec3& p : out) p = map.trackPath->transform().transformPoint(p);
+}
+
+std::vector<glm::vec3> finalTrack(Map& map) {
+  std::vector<glm::vec3> track;
+  std::vector<TrackLockSwitchItem*> items;
+  finalTrack(map, track, items);
+  return track;
 }
 
 }  // namespace
@@ -243,9 +279,9 @@ bool PlanRunner::moveTowards(float target) {
   // Worked out again only when the track changed (a switch extended it) or moved.
   const glm::mat4 placed = map->trackPath->transform().localToWorldMatrix();
   if (track_.empty() || trackSource_ != map->trackPath->points || trackPlaced_ != placed) {
-    trackSource_ = map->trackPath->points;
+    trackSource_.assign(map->trackPath->points.begin(), map->trackPath->points.end());
     trackPlaced_ = placed;
-    track_ = finalTrack(*map);
+    finalTrack(*map, track_, trackItems_);
   }
   const std::vector<glm::vec3>& track = track_;
   const float length = std::max(engine::polylineLength(track), 1e-3f);
@@ -379,8 +415,15 @@ bool hasSwitches(Runtime&) {
 
 // Autoplay --------------------------------------------------------------------------------------
 
+/// The plans file read once: by template index as the file writes it, the plan to win and the
+/// losing plan where there is one.
 struct AutoplayDriver::StoredPlans {
-  nlohmann::json json;
+  struct Entry {
+    Plan win;
+    bool hasLose = false;
+    Plan lose;
+  };
+  std::map<std::string, Entry, std::less<>> byMap;
 };
 
 namespace {
@@ -394,23 +437,33 @@ int templateIndexOf(Map& map) {
 
 AutoplayDriver::AutoplayDriver(Runtime& runtime, const nlohmann::json& plans, RehearsalFor rehearsal)
     : runtime_(runtime), plans_(std::make_unique<StoredPlans>()), rehearsalFor_(std::move(rehearsal)) {
-  plans_->json = plans.is_object() ? plans : nlohmann::json::object();
+  if (plans.is_object()) {
+    for (const auto& [key, stored] : plans.items()) {
+      StoredPlans::Entry& entry = plans_->byMap[key];
+      entry.win = planFrom(stored);
+      entry.hasLose = stored.is_object() && stored.contains("lose");
+      if (entry.hasLose) entry.lose = planFrom(stored["lose"]);
+    }
+  }
+  runner_ = std::make_unique<PlanRunner>(runtime_, Plan{});
+  attempts_.reserve(kReservedAttempts);
 }
 
 AutoplayDriver::~AutoplayDriver() = default;
 
 void AutoplayDriver::startAttempt(int level, int map) {
-  const auto entry = plans_->json.find(std::to_string(map));
-  const nlohmann::json& stored = entry != plans_->json.end() ? *entry : nlohmann::json();
+  // Up to 11 characters: the name of a map fits in the string's own buffer.
+  const auto entry = plans_->byMap.find(std::to_string(map));
+  const StoredPlans::Entry* stored = entry != plans_->byMap.end() ? &entry->second : nullptr;
   current_ = Attempt{};
   current_.level = level;
   current_.map = map;
-  Plan plan = planFrom(stored);
+  Plan plan = stored ? stored->win : Plan{};
   const Rehearsal r = rehearsalFor_ && rehearsedLevel_ != level ? rehearsalFor_(level) : Rehearsal{};
   rehearsedLevel_ = level;
   if (r.kind == Rehearsal::Kind::Loss || r.kind == Rehearsal::Kind::Death) {
-    if (r.kind == Rehearsal::Kind::Loss && stored.is_object() && stored.contains("lose")) {
-      plan = planFrom(stored["lose"]);
+    if (r.kind == Rehearsal::Kind::Loss && stored && stored->hasLose) {
+      plan = stored->lose;
     } else {
       plan.dieAfter = 0.3f;  // the body dies where the winning plan would cut
     }
@@ -426,7 +479,8 @@ void AutoplayDriver::startAttempt(int level, int map) {
     current_.first = triedLevel_ != level;
     triedLevel_ = level;
   }
-  runner_ = std::make_unique<PlanRunner>(runtime_, plan);
+  runner_->restart(plan);
+  running_ = true;
 }
 
 void AutoplayDriver::finishAttempt(Outcome o) {
@@ -471,9 +525,9 @@ void AutoplayDriver::tick() {
       return;
     }
     pendingPress_ = false;
-    runner_.reset();
+    running_ = false;
   }
-  if (!runner_) {
+  if (!running_) {
     if (game->state() != Game::States::Home) return;
     startAttempt(PGBehaviour::dataManager() ? PGBehaviour::dataManager()->GetLevel() : 0, templateIndexOf(*game->map()));
   }
@@ -481,7 +535,7 @@ void AutoplayDriver::tick() {
   if (o == Outcome::Running) return;
   finishAttempt(o);
   if (o == Outcome::Abandoned && game->state() == Game::States::Home) {
-    runner_.reset();
+    running_ = false;
     return;
   }
   pendingPress_ = true;

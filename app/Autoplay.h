@@ -9,6 +9,8 @@
 #include <glm/vec3.hpp>
 #include <nlohmann/json_fwd.hpp>
 
+class TrackLockSwitchItem;
+
 namespace engine {
 class Rope;
 }
@@ -60,7 +62,9 @@ class PlanRunner {
   /// Seconds on the home screen before Play, the same before every attempt.
   static constexpr double kHomeWait = 1.5;
 
-  PlanRunner(Runtime& runtime, Plan plan) : runtime_(runtime), plan_(plan) {}
+  PlanRunner(Runtime& runtime, Plan plan);
+  /// Starts over with `plan`, as a new runner would, keeping its buffers.
+  void restart(Plan plan);
   /// Advances the plan by one frame's worth; returns the outcome so far.
   Outcome tick();
   Outcome outcome() const { return outcome_; }
@@ -88,6 +92,7 @@ class PlanRunner {
   RopeStretch stretch_;
   std::vector<glm::vec3> track_;  ///< the map's final track in world space, once the drag has begun
   std::vector<glm::vec3> trackSource_;  ///< the track's points it was worked out from
+  std::vector<TrackLockSwitchItem*> trackItems_;  ///< the map's track switches, while working it out
   glm::mat4 trackPlaced_{1.0f};         ///< and where the track was
 };
 
@@ -137,7 +142,8 @@ class AutoplayDriver {
   Runtime& runtime_;
   std::unique_ptr<StoredPlans> plans_;
   RehearsalFor rehearsalFor_;
-  std::unique_ptr<PlanRunner> runner_;
+  std::unique_ptr<PlanRunner> runner_;  ///< made once, restarted for every attempt
+  bool running_ = false;
   Attempt current_;
   std::vector<Attempt> attempts_;
   int rehearsedLevel_ = -1;  ///< the level whose rehearsal has been played
@@ -147,6 +153,8 @@ class AutoplayDriver {
   double pressAt_ = 0.0;
   bool printing_ = true;
   static constexpr int kMaxAttempts = 3;
+  /// Attempts kept without growing the list (a run of every level with rehearsals and retries).
+  static constexpr size_t kReservedAttempts = 256;
 };
 
 /// While an ad, the ad debugger or the first-launch consent screen is up, acts as a player does

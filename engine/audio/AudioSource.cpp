@@ -47,7 +47,8 @@ void AudioSource::applyAll(AudioVoice& v) {
 }
 
 bool AudioSource::canPlay(const char* what) const {
-  if (isActiveAndEnabled()) return true;
+  const GameObject* target = followed_.get();
+  if (isActiveAndEnabled() && (target == nullptr || target->activeInHierarchy())) return true;
   Log::warning(std::string("AudioSource on '") + gameObject().name() + "': " + what +
                " on a disabled or inactive source does nothing");
   return false;
@@ -161,9 +162,50 @@ int AudioSource::activeOneShots() const { return voice_ ? voice_->activeOneShots
 
 double AudioSource::time() const { return voice_ ? voice_->time() : 0.0; }
 
+void AudioSource::setFollowed(GameObject* target) {
+  followed_ = target;
+  following_ = target != nullptr;
+  lostFollowed_ = false;
+  followedVersion_ = 0;
+  followTransform();
+}
+
+glm::vec3 AudioSource::heardFrom() const {
+  const GameObject* target = followed_.get();
+  return target != nullptr ? target->transform().position() : transform().position();
+}
+
+void AudioSource::resetSettings() {
+  stop();
+  clip_ = nullptr;
+  volume_ = 1.f;
+  pitch_ = 1.f;
+  loop_ = false;
+  mute_ = false;
+  spatial_ = SpatialSettings{};
+  followed_.reset();
+  following_ = false;
+  lostFollowed_ = false;
+  if (voice_) applyAll(*voice_);
+}
+
 void AudioSource::followTransform() {
-  if (!voice_ || spatial_.blend <= 0.f) return;
-  const Transform& t = transform();
+  if (!voice_) return;
+  if (following_) {
+    const GameObject* target = followed_.get();
+    if (target == nullptr) {
+      // Gone with its object, as a child would be: silent, and heard from here from now on.
+      following_ = false;
+      lostFollowed_ = true;
+      voice_->stop();
+      followedVersion_ = 0;
+    } else if (!target->activeInHierarchy() && (voice_->isPlaying() || voice_->isPaused())) {
+      voice_->stop();
+    }
+  }
+  if (spatial_.blend <= 0.f) return;
+  const GameObject* target = followed_.get();
+  const Transform& t = target != nullptr ? target->transform() : transform();
   const std::uint64_t version = t.version();
   if (version == followedVersion_) return;
   followedVersion_ = version;

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Spatial.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +59,20 @@ class AudioSource : public Component {
   /// Curve for AudioRolloff::Custom (default: straight from 1 at the source to 0 at max distance).
   bool setCustomRolloff(std::span<const RolloffKey> keys);
 
+  /// Heard from `target`'s position (null: from its own object's) while the target lives, and
+  /// playing only while it is active, as if it were a child of it: when it is deactivated or
+  /// destroyed the source stops; once destroyed, the source is heard from its own object again.
+  void setFollowed(GameObject* target);
+  /// The followed object, null when none or destroyed.
+  GameObject* followed() const { return followed_.get(); }
+  /// A followed object was set and has been destroyed since.
+  bool lostFollowed() const { return lostFollowed_ || (following_ && !followed_); }
+  /// Where it is heard from (with a spatial blend above 0).
+  glm::vec3 heardFrom() const;
+  /// Back to a new source's settings (no clip, full volume, normal pitch, no loop, not muted, 2D,
+  /// nothing followed), stopped; playOnAwake is kept.
+  void resetSettings();
+
   /// Plays the clip from its start.
   void play();
   /// Plays `clip` once over whatever this source is playing, at volume × `volumeScale`.
@@ -100,6 +115,9 @@ class AudioSource : public Component {
   std::unique_ptr<AudioDevice> ownDevice_;  // silent stand-in when the world has no AudioSystem
   std::unique_ptr<AudioVoice> voice_;       // made when first needed, on an awake component
   std::uint64_t followedVersion_ = 0;
+  Ref<GameObject> followed_;
+  bool following_ = false;     ///< a followed object was set (it may be gone since)
+  bool lostFollowed_ = false;  ///< and it was found gone
 };
 
 }  // namespace engine

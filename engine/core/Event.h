@@ -28,11 +28,12 @@ class Event {
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
-  ListenerId addListener(std::function<void(Args...)> fn) { return add(std::move(fn), nullptr, {}, {}); }
+  ListenerId addListener(std::function<void(Args...)> fn) { return add(std::move(fn), nullptr, nullptr, {}, {}); }
 
+  /// Called through the object and method kept in the list, with no function object to make.
   template <class C>
   ListenerId addListener(C* owner, void (C::*method)(Args...)) {
-    return add([owner, method](Args... a) { (owner->*method)(a...); }, owner, key(method), handleOf(owner));
+    return add({}, &callMember<C>, owner, key(method), handleOf(owner));
   }
 
   void removeListener(ListenerId id) {
@@ -71,7 +72,12 @@ class Event {
       }
       // Called where it stands: listeners added meanwhile go to the back of the deque, which
       // moves no element, and removed ones stay until the outermost raise ends.
-      slots_[i].fn(args...);
+      const Slot& slot = slots_[i];
+      if (slot.member) {
+        slot.member(slot.owner, slot.method, args...);
+      } else {
+        slot.fn(args...);
+      }
     }
     --depth_;
     compact();
@@ -86,9 +92,12 @@ class Event {
  private:
   using MethodKey = std::array<unsigned char, 2 * sizeof(void*)>;
 
+  using MemberCall = void (*)(const void* owner, const MethodKey& method, Args... args);
+
   struct Slot {
     ListenerId id;
-    std::function<void(Args...)> fn;
+    std::function<void(Args...)> fn;  ///< empty for member listeners
+    MemberCall member;                ///< calls `method` on `owner`; null for function listeners
     const void* owner;
     MethodKey method;
     ObjectHandle ownerHandle;
@@ -105,6 +114,13 @@ class Event {
   }
 
   template <class C>
+  static void callMember(const void* owner, const MethodKey& k, Args... args) {
+    void (C::*method)(Args...);
+    std::memcpy(&method, k.data(), sizeof(method));
+    (static_cast<C*>(const_cast<void*>(owner))->*method)(args...);
+  }
+
+  template <class C>
   static ObjectHandle handleOf(C* owner) {
     if constexpr (std::is_base_of_v<Object, C>) {
       return owner ? owner->handle() : ObjectHandle{};
@@ -113,9 +129,10 @@ class Event {
     }
   }
 
-  ListenerId add(std::function<void(Args...)> fn, const void* owner, MethodKey method, ObjectHandle h) {
+  ListenerId add(std::function<void(Args...)> fn, MemberCall member, const void* owner, MethodKey method,
+                 ObjectHandle h) {
     ListenerId id = ++nextId_;
-    slots_.push_back(Slot{id, std::move(fn), owner, method, h, h.slot != 0, false});
+    slots_.push_back(Slot{id, std::move(fn), member, owner, method, h, h.slot != 0, false});
     return id;
   }
 

@@ -48,7 +48,11 @@ class MeshRenderer final : public Component {
 
   /// The materials as set up, possibly shared with other renderers.
   const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return shared_; }
-  void setSharedMaterials(std::vector<std::shared_ptr<Material>> m) { shared_ = std::move(m); }
+  /// New shared materials: materials() copies them again before they are changed.
+  void setSharedMaterials(std::vector<std::shared_ptr<Material>> m) {
+    shared_ = std::move(m);
+    ownCopies_ = false;
+  }
   /// This renderer's own copies of its materials (made on first call): changing them leaves
   /// every other renderer that shared the originals as it was.
   std::vector<std::shared_ptr<Material>>& materials();

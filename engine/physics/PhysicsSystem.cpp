@@ -113,6 +113,9 @@ void PhysicsSystem::addRigidbody(Rigidbody& rb) {
   rb.seenVersion_ = rb.transform().version();
   rb.depth_ = depthOf(rb.gameObject());
   rigidbodies_.push_back(&rb);
+  if (writeOrder_.capacity() < rigidbodies_.capacity()) writeOrder_.reserve(rigidbodies_.capacity());
+  // Room for the bodies jointed to it, which a rope pulling it works out every step.
+  if (rb.ropeLoadMass > 0.0f) rb.load_.reserve(kRopeLoadBodies);
   writeOrderDirty_ = true;
   reattachBelow(rb.gameObject());
 }
@@ -179,9 +182,14 @@ void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
 
 void PhysicsSystem::writeBack() {
   if (writeOrderDirty_) {
-    writeOrder_ = rigidbodies_;
-    std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                     [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
+    writeOrder_.assign(rigidbodies_.begin(), rigidbodies_.end());
+    // By depth, keeping the order of equals: an insertion sort, which needs no buffer.
+    for (size_t i = 1; i < writeOrder_.size(); ++i) {
+      Rigidbody* rb = writeOrder_[i];
+      size_t j = i;
+      for (; j > 0 && writeOrder_[j - 1]->depth_ > rb->depth_; --j) writeOrder_[j] = writeOrder_[j - 1];
+      writeOrder_[j] = rb;
+    }
     writeOrderDirty_ = false;
   }
   // Parents first: placing a parent moves its children, which are then placed themselves.

@@ -101,6 +101,8 @@ class PhysicsSystem final : public System {
   std::vector<Rigidbody*> rigidbodies_;
   /// Dynamic-capable bodies by depth in the tree; rebuilt when rigidbodies_ changes.
   std::vector<Rigidbody*> writeOrder_;
+  /// Bodies a rope's load is expected to have at most (a character's limbs); more only allocates.
+  static constexpr size_t kRopeLoadBodies = 16;
   bool writeOrderDirty_ = false;
   std::vector<Collider*> colliders_;
   std::vector<Joint*> joints_;

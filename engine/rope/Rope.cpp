@@ -1,5 +1,6 @@
 #include "engine/rope/Rope.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -46,7 +47,15 @@ bool Rope::build() {
                                      settings_.radius, settings_.compliance);
   desc.name = gameObject().name();
   simulation_ = RopeSimulation::create(desc);  // names the bad setting (radius, start = end, ...)
-  return simulation_ != nullptr;
+  if (simulation_ == nullptr) return false;
+  // The attachments tie on at the first step: their ties made room for now.
+  size_t particlesEach = 0;
+  for (RopeAttachment* a : scratch_) {
+    particlesEach = std::max(particlesEach, a->particles_.size());
+    a->group_.reserve(a->particles_.size());
+  }
+  simulation_->reserveTies(scratch_.size(), particlesEach);
+  return true;
 }
 
 void Rope::awake() { build(); }

@@ -88,11 +88,10 @@ void RopeAttachment::sync(RopeSimulation& simulation) {
     tie_ = nullptr;
     tieOwner_ = nullptr;
     if (failedOn_ == &simulation) return;
-    std::vector<int> group;
-    group.reserve(particles_.size());
+    group_.clear();
     const int count = static_cast<int>(simulation.particleCount());
-    for (int index : particles_) group.push_back(index < 0 ? count + index : index);
-    tie_ = simulation.addTie(group);  // says what is wrong when it refuses; it is not asked again
+    for (int index : particles_) group_.push_back(index < 0 ? count + index : index);
+    tie_ = simulation.addTie(group_);  // says what is wrong when it refuses; it is not asked again
     if (tie_ == nullptr) {
       failedOn_ = &simulation;
       return;

@@ -67,6 +67,7 @@ class RopeAttachment : public Component {
   Ref<GameObject> target_;
   RopeAttachmentType type_ = RopeAttachmentType::Static;
   std::vector<int> particles_{0};
+  std::vector<int> group_;  ///< the particles resolved for a new tie (kept for its room)
 
   RopeTie* tie_ = nullptr;
   const RopeSimulation* tieOwner_ = nullptr;  ///< the simulation tie_ belongs to

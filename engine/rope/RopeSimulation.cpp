@@ -140,9 +140,27 @@ RopeTie* RopeSimulation::addTie(std::span<const int> particleIndices) {
       return nullptr;
     }
   }
-  ties_.push_back(
-      std::make_unique<RopeTie>(std::vector<int>(particleIndices.begin(), particleIndices.end())));
+  if (!spareTies_.empty()) {
+    ties_.push_back(std::move(spareTies_.back()));
+    spareTies_.pop_back();
+    ties_.back()->reuse(particleIndices);
+  } else {
+    ties_.push_back(
+        std::make_unique<RopeTie>(std::vector<int>(particleIndices.begin(), particleIndices.end())));
+  }
   return ties_.back().get();
+}
+
+void RopeSimulation::reserveTies(size_t count, size_t particlesEach) {
+  ties_.reserve(ties_.size() + spareTies_.size() + count);
+  spareTies_.reserve(spareTies_.size() + count);
+  std::vector<int> room;
+  room.reserve(particlesEach);
+  for (size_t i = 0; i < count; ++i) {
+    auto tie = std::make_unique<RopeTie>(std::vector<int>(particlesEach, 0));
+    tie->reuse(std::span<const int>(room));  // empty, with the room kept
+    spareTies_.push_back(std::move(tie));
+  }
 }
 
 RopeTie& RopeSimulation::tie(size_t index) {

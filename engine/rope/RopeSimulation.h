@@ -63,6 +63,9 @@ class RopeSimulation {
   /// Null, with an error line, when the group is empty or names a particle that does not exist.
   /// Where groups overlap, the later tie holds the shared particles.
   RopeTie* addTie(std::span<const int> particleIndices);
+  /// Makes room for `count` ties of up to `particlesEach` particles, so adding them later
+  /// allocates nothing.
+  void reserveTies(size_t count, size_t particlesEach);
   size_t tieCount() const { return ties_.size(); }
   RopeTie& tie(size_t index);
   const RopeTie& tie(size_t index) const;
@@ -158,6 +161,7 @@ class RopeSimulation {
   std::vector<RopeElement> elements_;
   std::vector<Constraint> constraints_;
   std::vector<std::unique_ptr<RopeTie>> ties_;
+  std::vector<std::unique_ptr<RopeTie>> spareTies_;  ///< made by reserveTies, taken by addTie
   RopeWorld* world_ = nullptr;
 
   bool warnedBadPose_ = false;

@@ -7,6 +7,16 @@ namespace engine {
 RopeTie::RopeTie(std::vector<int> particles)
     : particles_(std::move(particles)), offsets_(particles_.size(), glm::vec3(0.0f)) {}
 
+void RopeTie::reuse(std::span<const int> particles) {
+  std::vector<int> indices = std::move(particles_);
+  std::vector<glm::vec3> offsets = std::move(offsets_);
+  *this = RopeTie(std::vector<int>{});
+  indices.assign(particles.begin(), particles.end());
+  offsets.assign(indices.size(), glm::vec3(0.0f));
+  particles_ = std::move(indices);
+  offsets_ = std::move(offsets);
+}
+
 void RopeTie::setStaticTarget(const RopePose& pose) {
   kind_ = RopeTieKind::Static;
   body_ = nullptr;

@@ -27,6 +27,8 @@ enum class RopeTieKind : uint8_t {
 class RopeTie {
  public:
   explicit RopeTie(std::vector<int> particles);
+  /// Becomes what RopeTie(particles) would be, in the buffers it already has.
+  void reuse(std::span<const int> particles);
 
   std::span<const int> particles() const { return particles_; }
   RopeTieKind kind() const { return kind_; }

@@ -15,6 +15,8 @@ void Trap::awake() {
   PGBehaviour::awake();
   _collider = engine::Ref<engine::Collider>(gameObject().getComponent<engine::Collider>());
   _renderer = engine::Ref<engine::MeshRenderer>(gameObject().getComponent<engine::MeshRenderer>());
+  // Its own copies of the materials now, with the level, rather than when a switch stops it.
+  if (_renderer) _renderer->materials();
 }
 
 void Trap::onCollisionEnter(const engine::Collision& collision) {

@@ -21,6 +21,13 @@ PGDataManager* store() {
   return hub ? hub->dataManager() : nullptr;
 }
 
+/// The element's source, unless it went with the object it followed (then it counts as gone
+/// until it is played again).
+engine::AudioSource* liveSource(const SoundElement& element) {
+  engine::AudioSource* s = element.audioSource.get();
+  return s && !s->lostFollowed() ? s : nullptr;
+}
+
 engine::AudioSource& newSource(engine::GameObject& parent, const std::string& name) {
   engine::AudioSource& s = PgGameObjectExtensions::AddGameObject<engine::AudioSource>(parent, name);
   s.setPlayOnAwake(false);
@@ -89,9 +96,11 @@ void SoundManager::PlayEffect(const std::string& song, float volume, float pitch
 SoundElement& SoundManager::Element(const std::string& poolKey, const std::string& song) {
   auto it = _effects.find(poolKey);
   if (it == _effects.end()) it = _effects.emplace(poolKey, SoundElement{}).first;
-  // A source that went with a destroyed 3D parent is made again rather than left dead.
   if (!it->second.audioSource) {
     it->second.audioSource = engine::Ref<engine::AudioSource>(&newSource(gameObject(), "AudioSourceEffects-" + song));
+  } else if (it->second.audioSource->lostFollowed()) {
+    // Its 3D object went (with its level): it starts again as a new source would.
+    it->second.audioSource->resetSettings();
   }
   return it->second;
 }
@@ -110,7 +119,7 @@ void SoundManager::_PlayEffect(const std::string& song, const SoundEffectSetup& 
   _poolKey.assign(song).append(setup.key);
   const double now = world().time().time;
   auto existing = _effects.find(_poolKey);
-  if (existing != _effects.end() && existing->second.audioSource && now < existing->second.time) return;
+  if (existing != _effects.end() && liveSource(existing->second) && now < existing->second.time) return;
 
   SoundElement& element = Element(_poolKey, song);
   element.time = now + setup.delta;
@@ -118,9 +127,9 @@ void SoundManager::_PlayEffect(const std::string& song, const SoundEffectSetup& 
   source.setVolume(setup.volume);
   source.setPitch(setup.pitch);
   if (setup.spacialParent) {
-    engine::GameObject& holder = source.gameObject();
-    if (holder.parent() != setup.spacialParent) holder.setParent(setup.spacialParent, false);
-    holder.transform().setLocalPosition({0.f, 0.f, 0.f});
+    // Heard from the object and stopped with it, as a child of it would be; the source itself
+    // stays here, so the level going does not take it along.
+    if (source.followed() != setup.spacialParent) source.setFollowed(setup.spacialParent);
     source.setMaxDistance(setup.spacialMaxDistance);
     source.setSpatialBlend(1.f);
     static constexpr std::array<engine::RolloffKey, 3> kCurve = {
@@ -140,7 +149,7 @@ void SoundManager::_PlayEffect(const std::string& song, const SoundEffectSetup& 
 void SoundManager::PauseEffect(const std::string& song) {
   auto it = _effects.find(song);
   if (it == _effects.end()) return;
-  engine::AudioSource* s = it->second.audioSource.get();
+  engine::AudioSource* s = liveSource(it->second);
   if (s && s->loop()) {
     s->pause();
   } else {
@@ -151,7 +160,7 @@ void SoundManager::PauseEffect(const std::string& song) {
 void SoundManager::UnPauseEffect(const std::string& song) {
   auto it = _effects.find(song);
   if (it == _effects.end()) return;
-  engine::AudioSource* s = it->second.audioSource.get();
+  engine::AudioSource* s = liveSource(it->second);
   if (s && s->loop()) {
     s->unPause();
   } else {
@@ -165,7 +174,7 @@ void SoundManager::StopEffect(const std::string& song) {
     engine::Log::error(EFFECT_NOT_FOUND + song);
     return;
   }
-  if (engine::AudioSource* s = it->second.audioSource.get()) s->stop();
+  if (engine::AudioSource* s = liveSource(it->second)) s->stop();
 }
 
 engine::AudioSource* SoundManager::GetEffectAudioSource(const std::string& song) {
@@ -174,7 +183,7 @@ engine::AudioSource* SoundManager::GetEffectAudioSource(const std::string& song)
     engine::Log::error(EFFECT_NOT_FOUND + song);
     return nullptr;
   }
-  return it->second.audioSource.get();
+  return liveSource(it->second);
 }
 
 void SoundManager::PlayMusic(const std::string& song, float volume) {

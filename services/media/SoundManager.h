@@ -23,7 +23,7 @@ struct SoundEffectSetup {
   float volume = 1.f;
   float pitch = 1.f;
   bool loop = false;
-  /// When set, the source moves under this object and plays in 3D.
+  /// When set, the source is heard from this object, in 3D, and stops with it.
   engine::GameObject* spacialParent = nullptr;
   float spacialMaxDistance = 10.f;
 };

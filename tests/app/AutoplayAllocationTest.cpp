@@ -20,17 +20,10 @@ constexpr std::string_view kStillAllocating[] = {
     "engine::AdOverlay::", "engine::adwidgets::", "MmpManager::", "RequestManager::", "AdsManager::",
     "AnalyticsManager::", "PGDataManager::", "ADataManager::", "Ads::", "UtilsAds::", "RateManager::",
     "engine::RateBox::",
-    // Sounds and haptics: an object with a source (and a voice) per effect played.
+    // Sounds and haptics: the first play of each effect makes its source (and voice); haptics.
     "SoundManager::", "VibrationManager::", "engine::AudioSource::", "engine::AudioVoice::", "engine::AudioSystem::",
-    // The autoplay driver itself (plans, the drag).
-    "app::AutoplayDriver::", "app::PlanRunner::",
-    // The torn rope's pieces, its ties, and Bullet's shapes on a state change.
-    "RopeView::", "engine::RopeSimulation::", "engine::RopeAttachment::", "engine::RopeWorld::",
+    // Bullet's shapes on a state change.
     "engine::PhysicsSystem::", "engine::PhysicsWorld::", "bt",
-    // State listeners added in a new level's first frame (member listeners live in std::function).
-    "CanCutArea::start", "MapTutorial::start",
-    // A trap's material list, read when a switch stops it.
-    "Trap::StopTrap",
 };
 
 bool stillAllocating(const std::string& chain) {

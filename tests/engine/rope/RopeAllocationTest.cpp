@@ -65,5 +65,25 @@ TEST(RopeAllocation, RopeSystemStepsAllocateNothingOnceWarm) {
   EXPECT_EQ(allocationCount() - before, 0u);
 }
 
+TEST(RopeAllocation, ABuiltRopeTiesItsAttachmentsOnWithoutAllocating) {
+  ropetest::HangingScene s;
+  GameObject& spine = s.world.createObject("Spine");
+  spine.addComponent<ropetest::FakeBody>(10.0f);
+  s.bottom->setTarget(&spine);
+  ASSERT_TRUE(s.rope->build());  // as a level's rope is built, with its attachments in place
+  RopeSystem* system = s.world.system<RopeSystem>();
+  ASSERT_NE(system, nullptr);
+  const uint64_t before = allocationCount();
+  system->fixedStep(s.world, 0.02f);
+  EXPECT_EQ(allocationCount() - before, 0u);
+  const RopeSimulation& sim = *s.rope->simulation();
+  ASSERT_EQ(sim.tieCount(), 2u);
+  const int last = static_cast<int>(sim.particleCount()) - 1;
+  EXPECT_EQ(std::vector<int>(sim.tie(0).particles().begin(), sim.tie(0).particles().end()), std::vector<int>{0});
+  EXPECT_EQ(std::vector<int>(sim.tie(1).particles().begin(), sim.tie(1).particles().end()), std::vector<int>{last});
+  EXPECT_EQ(sim.tie(1).localOffsets().size(), 1u);
+  EXPECT_EQ(sim.tie(1).kind(), RopeTieKind::Dynamic);
+}
+
 }  // namespace
 }  // namespace engine

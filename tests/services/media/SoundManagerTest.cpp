@@ -129,25 +129,49 @@ TEST_F(SoundManagerTest, SpatialEffectsFollowTheirObjectAndComeBackAfterItIsDest
   sound->PlayEffect("snap", 1.f, 1.f, &saw, 40.f);
   engine::AudioSource* s = sound->GetEffectAudioSource("snap");
   ASSERT_NE(s, nullptr);
-  EXPECT_EQ(s->gameObject().parent(), &saw);
-  EXPECT_EQ(s->transform().position(), glm::vec3(3.f, -2.f, 0.f));
+  EXPECT_EQ(s->followed(), &saw);
+  EXPECT_EQ(s->gameObject().parent(), &sound->gameObject()) << "the source stays with the manager";
+  EXPECT_EQ(s->heardFrom(), glm::vec3(3.f, -2.f, 0.f));
   EXPECT_FLOAT_EQ(s->spatialBlend(), 1.f);
   EXPECT_FLOAT_EQ(s->maxDistance(), 40.f);
   EXPECT_EQ(s->rolloff(), engine::AudioRolloff::Custom);
   saw.transform().setPosition({-1.f, 4.f, 0.f});
-  EXPECT_EQ(s->transform().position(), glm::vec3(-1.f, 4.f, 0.f)) << "it moves with the saw";
+  EXPECT_EQ(s->heardFrom(), glm::vec3(-1.f, 4.f, 0.f)) << "it moves with the saw";
 
   sound->PlayEffect("snap");  // later plays stay where it was attached
-  EXPECT_EQ(sound->GetEffectAudioSource("snap")->gameObject().parent(), &saw);
+  EXPECT_EQ(sound->GetEffectAudioSource("snap")->followed(), &saw);
+  EXPECT_TRUE(s->isPlaying());
 
-  world->destroy(saw);  // the level's map goes, and the source with it
-  frames(1, 0.1);
+  world->destroy(saw);  // the level's map goes, and the sound with it
+  frames(2, 0.05);  // the frame it goes and the next
   EXPECT_EQ(sound->GetEffectAudioSource("snap"), nullptr);
+  EXPECT_FALSE(s->isPlaying()) << "it stopped with its object";
   sound->PlayEffect("snap");
   engine::AudioSource* again = sound->GetEffectAudioSource("snap");
-  ASSERT_NE(again, nullptr) << "recreated rather than left dead";
-  EXPECT_EQ(again->gameObject().parent(), &sound->gameObject());
+  ASSERT_EQ(again, s) << "the same source, played again rather than made anew";
+  EXPECT_EQ(again->followed(), nullptr);
+  EXPECT_FLOAT_EQ(again->spatialBlend(), 0.f) << "as a new source: 2D";
+  EXPECT_FLOAT_EQ(again->maxDistance(), 500.f);
   EXPECT_EQ(again->activeOneShots(), 1);
+}
+
+TEST_F(SoundManagerTest, AnEffectOnAnInactiveObjectIsNotHeard) {
+  build();
+  engine::GameObject& map = world->createObject("Map");
+  engine::GameObject& door = world->createObject("Door", &map);
+  sound->PlayEffect("snap", 1.f, 1.f, &door, 40.f);
+  engine::AudioSource* s = sound->GetEffectAudioSource("snap");
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->isPlaying());
+  map.setActive(false);  // as if the source were the door's child: it stops
+  frames(1, 0.1);
+  EXPECT_FALSE(s->isPlaying());
+  sound->PlayEffect("snap", 1.f, 1.f, &door, 40.f);
+  EXPECT_EQ(s->activeOneShots(), 0) << "nothing plays from an inactive object";
+  map.setActive(true);
+  frames(1, 0.1);
+  sound->PlayEffect("snap", 1.f, 1.f, &door, 40.f);
+  EXPECT_EQ(s->activeOneShots(), 1);
 }
 
 TEST_F(SoundManagerTest, MusicObeysBothGatesAndTheAdsPauseIt) {
