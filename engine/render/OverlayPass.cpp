@@ -15,10 +15,6 @@
 namespace engine {
 namespace {
 
-constexpr float kModeImage = 0.0f;
-constexpr float kModeText = 1.0f;
-constexpr float kModeShaped = 2.0f;
-
 // Corners (top-left, top-right, bottom-right, bottom-left) of a box whose top-left sits at
 // `offset` from `origin`, turned by `rotation` around `origin` (counter-clockwise on screen,
 // where y points down).
@@ -41,20 +37,26 @@ void boxCorners(glm::vec2 origin, glm::vec2 offset, glm::vec2 size, float rotati
 OverlayPass::~OverlayPass() {
   if (vao_ != 0) gl::DeleteVertexArrays(1, &vao_);
   if (indexBuffer_ != 0) gl::DeleteBuffers(1, &indexBuffer_);
-  if (white_ != 0) gl::DeleteTextures(1, &white_);
 }
 
 bool OverlayPass::init(const ShaderCache* cache) {
-  if (!program_.build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment, cache)) return false;
-  uScreen_ = program_.uniform("uScreen");
-  uTexture_ = program_.uniform("uTexture");
-
-  const uint8_t white[4] = {255, 255, 255, 255};
-  gl::GenTextures(1, &white_);
-  gl::BindTexture(GL_TEXTURE_2D, white_);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  struct Source {
+    const char* name;
+    const char* fragment;
+  };
+  const Source sources[static_cast<size_t>(Mode::Count)] = {
+      {"overlay images", shaders::kOverlayImageFragment},
+      {"overlay fills", shaders::kOverlayFillFragment},
+      {"overlay texts", shaders::kOverlayTextFragment},
+      {"overlay shaped images", shaders::kOverlayShapedImageFragment},
+      {"overlay shaped fills", shaders::kOverlayShapedFillFragment},
+  };
+  for (size_t i = 0; i < static_cast<size_t>(Mode::Count); ++i) {
+    Program& p = programs_[i];
+    if (!p.program.build(sources[i].name, shaders::kOverlayVertex, sources[i].fragment, cache)) return false;
+    p.uScreen = p.program.uniform("uScreen");
+    p.uTexture = p.program.uniform("uTexture");
+  }
 
   gl::GenVertexArrays(1, &vao_);
   gl::BindVertexArray(vao_);
@@ -70,8 +72,6 @@ bool OverlayPass::init(const ShaderCache* cache) {
   gl::EnableVertexAttribArray(3);
   gl::VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, outline)));
-  gl::EnableVertexAttribArray(4);
-  gl::VertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, mode)));
   gl::EnableVertexAttribArray(5);
   gl::VertexAttribPointer(5, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<const void*>(offsetof(Vertex, localX)));
   gl::EnableVertexAttribArray(6);
@@ -102,17 +102,17 @@ void OverlayPass::ensureIndices(size_t quads) {
   indexQuads_ = capacity;
 }
 
-void OverlayPass::addQuad(uint32_t texture, const glm::vec2 corners[4], glm::vec4 uv, uint32_t color,
-                          uint32_t outline, float mode) {
+void OverlayPass::addQuad(Mode mode, uint32_t texture, const glm::vec2 corners[4], glm::vec4 uv, uint32_t color,
+                          uint32_t outline) {
   const uint32_t quad = static_cast<uint32_t>(vertices_.size() / 4);
-  if (batches_.empty() || batches_.back().texture != texture) {
-    batches_.push_back({texture, quad, 0});
+  if (batches_.empty() || batches_.back().mode != mode || batches_.back().texture != texture) {
+    batches_.push_back({mode, texture, quad, 0});
   }
   ++batches_.back().quads;
-  vertices_.push_back({corners[0].x, corners[0].y, uv.x, uv.y, color, outline, mode, 0, 0, {0, 0, 0, 0}});
-  vertices_.push_back({corners[1].x, corners[1].y, uv.z, uv.y, color, outline, mode, 0, 0, {0, 0, 0, 0}});
-  vertices_.push_back({corners[2].x, corners[2].y, uv.z, uv.w, color, outline, mode, 0, 0, {0, 0, 0, 0}});
-  vertices_.push_back({corners[3].x, corners[3].y, uv.x, uv.w, color, outline, mode, 0, 0, {0, 0, 0, 0}});
+  vertices_.push_back({corners[0].x, corners[0].y, uv.x, uv.y, color, outline, 0, 0, {0, 0, 0, 0}});
+  vertices_.push_back({corners[1].x, corners[1].y, uv.z, uv.y, color, outline, 0, 0, {0, 0, 0, 0}});
+  vertices_.push_back({corners[2].x, corners[2].y, uv.z, uv.w, color, outline, 0, 0, {0, 0, 0, 0}});
+  vertices_.push_back({corners[3].x, corners[3].y, uv.x, uv.w, color, outline, 0, 0, {0, 0, 0, 0}});
 }
 
 void OverlayPass::addShapedRect(const Rect2D& rect, uint32_t texture, glm::vec4 uv, uint32_t color) {
@@ -127,7 +127,7 @@ void OverlayPass::addShapedRect(const Rect2D& rect, uint32_t texture, glm::vec4 
   const glm::vec2 uvPerPixel = glm::vec2(uv.z - uv.x, uv.w - uv.y) / glm::max(half * 2.0f, glm::vec2(1e-3f));
   const glm::vec4 grownUv(uv.x - grow.x * uvPerPixel.x, uv.y - grow.y * uvPerPixel.y, uv.z + grow.x * uvPerPixel.x,
                           uv.w + grow.y * uvPerPixel.y);
-  addQuad(texture, corners, grownUv, color, 0, kModeShaped);
+  addQuad(texture == 0 ? Mode::ShapedFill : Mode::ShapedImage, texture, corners, grownUv, color, 0);
   const glm::vec2 local[4] = {-half - grow, {half.x + grow.x, -half.y - grow.y}, half + grow,
                               {-half.x - grow.x, half.y + grow.y}};
   for (int i = 0; i < 4; ++i) {
@@ -152,13 +152,15 @@ void OverlayPass::draw(const DrawList& list, const FrameContext& frame, TextCach
     switch (item.kind) {
       case OverlayItem::Kind::Rect:
       case OverlayItem::Kind::Image: {
-        const uint32_t texture = item.kind == OverlayItem::Kind::Rect ? white_ : textures.glName(item.texture);
-        if (texture == 0) continue;  // destroyed since the item was queued
+        // A plain rectangle samples no texture (0).
+        const bool image = item.kind == OverlayItem::Kind::Image;
+        const uint32_t texture = image ? textures.glName(item.texture) : 0;
+        if (image && texture == 0) continue;  // destroyed since the item was queued
         if (item.rect.cornerRadius > 0.0f || item.rect.softness > 0.0f) {
           addShapedRect(item.rect, texture, item.uv, packColor(item.color));
         } else {
           boxCorners(item.rect.center, -item.rect.size * 0.5f, item.rect.size, item.rect.rotation, corners);
-          addQuad(texture, corners, item.uv, packColor(item.color), 0, kModeImage);
+          addQuad(image ? Mode::Image : Mode::Fill, texture, corners, item.uv, packColor(item.color), 0);
         }
         break;
       }
@@ -173,7 +175,7 @@ void OverlayPass::draw(const DrawList& list, const FrameContext& frame, TextCach
           offset = glm::round(at.position + offset) - at.position;
         }
         boxCorners(at.position, offset, size, at.rotation, corners);
-        addQuad(text.texture, corners, fullUv, packColor(at.color), packColor(at.outlineColor), kModeText);
+        addQuad(Mode::Text, text.texture, corners, fullUv, packColor(at.color), packColor(at.outlineColor));
         break;
       }
     }
@@ -184,17 +186,26 @@ void OverlayPass::draw(const DrawList& list, const FrameContext& frame, TextCach
   gl::BindVertexArray(vao_);
   ensureIndices(vertices_.size() / 4);
   vertexBuffer_.upload(vertices_.data(), vertices_.size() * sizeof(Vertex));
-  program_.use();
-  gl::Uniform2f(uScreen_, static_cast<float>(frame.viewport.x), static_cast<float>(frame.viewport.y));
-  gl::Uniform1i(uTexture_, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::Disable(GL_DEPTH_TEST);
   gl::DepthMask(GL_FALSE);
   gl::Disable(GL_CULL_FACE);
   gl::Enable(GL_BLEND);
   gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const Program* current = nullptr;
+  uint32_t boundTexture = 0;
   for (const Batch& batch : batches_) {
-    gl::BindTexture(GL_TEXTURE_2D, batch.texture);
+    const Program& p = programs_[static_cast<size_t>(batch.mode)];
+    if (&p != current) {
+      p.program.use();
+      gl::Uniform2f(p.uScreen, static_cast<float>(frame.viewport.x), static_cast<float>(frame.viewport.y));
+      gl::Uniform1i(p.uTexture, 0);
+      current = &p;
+    }
+    if (batch.texture != 0 && batch.texture != boundTexture) {
+      gl::BindTexture(GL_TEXTURE_2D, batch.texture);
+      boundTexture = batch.texture;
+    }
     gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quads * 6), GL_UNSIGNED_INT,
                      reinterpret_cast<const void*>(static_cast<size_t>(batch.firstQuad) * 6 * sizeof(uint32_t)));
     ++stats.drawCalls;

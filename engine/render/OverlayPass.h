@@ -18,8 +18,8 @@ class ShaderCache;
 class TextCache;
 class TextureStore;
 
-/// Draws the 2D overlay in screen pixels, in submission order. Neighbouring items that use the
-/// same texture (every plain rectangle uses a white one) share one draw call.
+/// Draws the 2D overlay in screen pixels, in submission order. Neighbouring items of the same
+/// kind (plain or rounded rectangle, image, text) and texture share one draw call.
 class OverlayPass {
  public:
   OverlayPass() = default;
@@ -39,29 +39,33 @@ class OverlayPass {
     float x, y, u, v;
     uint32_t color;
     uint32_t outline;
-    float mode;
     // Rounded and soft rectangles: position relative to the rectangle's centre (unrotated),
     // and its half size, corner radius and softness, all in pixels.
     float localX, localY;
     float shape[4];
   };
+  // Each kind of quad has its own program.
+  enum class Mode : uint8_t { Image, Fill, Text, ShapedImage, ShapedFill, Count };
   struct Batch {
-    uint32_t texture;
+    Mode mode;
+    uint32_t texture;  // 0 for the untextured kinds
     uint32_t firstQuad;
     uint32_t quads;
   };
 
-  void addQuad(uint32_t texture, const glm::vec2 corners[4], glm::vec4 uv, uint32_t color, uint32_t outline,
-               float mode);
+  void addQuad(Mode mode, uint32_t texture, const glm::vec2 corners[4], glm::vec4 uv, uint32_t color,
+               uint32_t outline);
   void addShapedRect(const Rect2D& rect, uint32_t texture, glm::vec4 uv, uint32_t color);
   void ensureIndices(size_t quads);
 
-  ShaderProgram program_;
-  int uScreen_ = -1, uTexture_ = -1;
+  struct Program {
+    ShaderProgram program;
+    int uScreen = -1, uTexture = -1;
+  };
+  Program programs_[static_cast<size_t>(Mode::Count)];
   uint32_t vao_ = 0;
   uint32_t indexBuffer_ = 0;
   size_t indexQuads_ = 0;
-  uint32_t white_ = 0;
   StreamBuffer vertexBuffer_;
   std::vector<Vertex> vertices_;
   std::vector<Batch> batches_;

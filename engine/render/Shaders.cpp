@@ -165,7 +165,6 @@ layout(location = 0) in vec2 aPosition;   // pixels, origin top-left
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aOutline;
-layout(location = 4) in float aMode;
 layout(location = 5) in vec2 aLocal;      // pixels from the rectangle's centre
 layout(location = 6) in vec4 aShape;      // half width, half height, corner radius, softness
 uniform vec2 uScreen;
@@ -174,49 +173,76 @@ out vec4 vColor;
 out vec4 vOutline;
 out vec2 vLocal;
 flat out vec4 vShape;
-flat out int vMode;
 void main() {
   vUv = aUv;
   vLocal = aLocal;
   vShape = aShape;
   vColor = aColor;
   vOutline = aOutline;
-  vMode = int(aMode + 0.5);
   gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
 )";
 
-const char* const kOverlayFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColor;
-in vec4 vOutline;
-in vec2 vLocal;
-flat in vec4 vShape;
-flat in int vMode;
-uniform sampler2D uTexture;
-out vec4 fragColor;
+// Each kind of overlay quad has its own fragment shader: a software rasterizer runs every
+// branch of a shader for every fragment, so one shader for all kinds would make a plain image
+// pay for the rounded-rectangle distance too.
+#define SNIPDROP_OVERLAY_INPUTS \
+  "#version 330 core\n"         \
+  "in vec2 vUv;\n"              \
+  "in vec4 vColor;\n"           \
+  "in vec4 vOutline;\n"         \
+  "in vec2 vLocal;\n"           \
+  "flat in vec4 vShape;\n"      \
+  "uniform sampler2D uTexture;\n" \
+  "out vec4 fragColor;\n"
+
+// Coverage of the rounded rectangle from its signed distance; the edge is faded over the
+// softness, or over one pixel for a crisp but smooth outline.
+#define SNIPDROP_OVERLAY_COVERAGE                                        \
+  "float coverage() {\n"                                                 \
+  "  vec2 q = abs(vLocal) - vShape.xy + vShape.z;\n"                     \
+  "  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;\n" \
+  "  float edge = max(vShape.w, 0.5);\n"                                 \
+  "  return 1.0 - smoothstep(-edge, edge, d);\n"                         \
+  "}\n"
+
+const char* const kOverlayImageFragment = SNIPDROP_OVERLAY_INPUTS R"(
 void main() {
-  vec4 t = texture(uTexture, vUv);
-  if (vMode == 0) {
-    vec4 c = t * vColor;
-    fragColor = vec4(c.rgb * c.a, c.a);
-  } else if (vMode == 2) {
-    // Signed distance to the rounded rectangle; its edge is faded over the softness, or over
-    // one pixel for a crisp but smooth outline.
-    vec2 q = abs(vLocal) - vShape.xy + vShape.z;
-    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
-    float edge = max(vShape.w, 0.5);
-    float coverage = 1.0 - smoothstep(-edge, edge, d);
-    vec4 c = t * vColor;
-    c.a *= coverage;
-    fragColor = vec4(c.rgb * c.a, c.a);
-  } else {
-    // Text: red is the glyph coverage, green the outline's; the fill sits over the outline.
-    float fill = t.r * vColor.a;
-    float outline = t.g * vOutline.a * (1.0 - fill);
-    fragColor = vec4(vColor.rgb * fill + vOutline.rgb * outline, fill + outline);
-  }
+  vec4 c = texture(uTexture, vUv) * vColor;
+  fragColor = vec4(c.rgb * c.a, c.a);
 }
 )";
+
+const char* const kOverlayFillFragment = SNIPDROP_OVERLAY_INPUTS R"(
+void main() { fragColor = vec4(vColor.rgb * vColor.a, vColor.a); }
+)";
+
+const char* const kOverlayTextFragment = SNIPDROP_OVERLAY_INPUTS R"(
+void main() {
+  // Red is the glyph coverage, green the outline's; the fill sits over the outline.
+  vec4 t = texture(uTexture, vUv);
+  float fill = t.r * vColor.a;
+  float outline = t.g * vOutline.a * (1.0 - fill);
+  fragColor = vec4(vColor.rgb * fill + vOutline.rgb * outline, fill + outline);
+}
+)";
+
+const char* const kOverlayShapedImageFragment = SNIPDROP_OVERLAY_INPUTS SNIPDROP_OVERLAY_COVERAGE R"(
+void main() {
+  vec4 c = texture(uTexture, vUv) * vColor;
+  c.a *= coverage();
+  fragColor = vec4(c.rgb * c.a, c.a);
+}
+)";
+
+const char* const kOverlayShapedFillFragment = SNIPDROP_OVERLAY_INPUTS SNIPDROP_OVERLAY_COVERAGE R"(
+void main() {
+  float a = vColor.a * coverage();
+  fragColor = vec4(vColor.rgb * a, a);
+}
+)";
+
+#undef SNIPDROP_OVERLAY_COVERAGE
+#undef SNIPDROP_OVERLAY_INPUTS
 
 }  // namespace engine::shaders
