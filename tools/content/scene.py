@@ -260,7 +260,7 @@ def main_scene():
         node("Cam", [comp("Cam", pgCamera=ref("Cam/Camera")),
                      comp("LevelFraming", margin=0.35, topInset=TOP_BAND, bottomInset=BOTTOM_BAND),
                      comp("SceneLighting", dropShadowStrength=0.32, dropShadowOffset=[0.22, -0.40, 0],
-                          dropShadowSoftness=0.16)], [
+                          dropShadowSoftness=0.1)], [
             node("Camera", [comp("SceneCamera", fieldOfView=20, fitWidth=12.6, fitHeight=21.5, focusDistance=30),
                             comp("AudioListener")],
                  position=[0, 0, 30])]),
