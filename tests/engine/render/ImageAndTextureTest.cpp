@@ -76,6 +76,37 @@ TEST(Textures, ImageIsDrawnTopRowFirstAndTinted) {
   gl->renderer->destroyTexture(id);
 }
 
+TEST(Textures, MixedOverlayKindsKeepSubmissionOrderAndTheirTextures) {
+  GL_TEST_CONTEXT(gl);
+  const TextureId a = gl->renderer->createTexture(2, 2, quadrants(), "a");
+  const std::vector<uint8_t> yellow = {255, 255, 0, 255};
+  const TextureId b = gl->renderer->createTexture(1, 1, yellow, "b");
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  DrawList list;
+  list.image({{60.0f, 60.0f}, {100.0f, 100.0f}}, a);
+  // A plain fill over the image's lower right quarter: drawn after it, so on top.
+  list.rect({{85.0f, 85.0f}, {50.0f, 50.0f}}, {0.0f, 0.0f, 0.0f, 1.0f});
+  // A rounded image of the other texture: its middle is yellow, its corner backdrop.
+  list.image({{180.0f, 60.0f}, {100.0f, 100.0f}, 0.0f, 40.0f}, b);
+  // A rounded fill, then the first texture again: the texture is bound anew after the others.
+  list.rect({{60.0f, 200.0f}, {60.0f, 60.0f}, 0.0f, 20.0f}, {0.0f, 1.0f, 1.0f, 1.0f});
+  list.image({{180.0f, 200.0f}, {100.0f, 100.0f}}, a);
+  FrameStats stats;
+  const PixelImage image = gl->renderAndRead(list, &stats);
+  EXPECT_LE(colorDistance(image.at(15, 15), {255, 0, 0, 255}), 2);
+  EXPECT_LE(colorDistance(image.at(100, 100), {0, 0, 0, 255}), 2);
+  EXPECT_LE(colorDistance(image.at(180, 60), {255, 255, 0, 255}), 2);
+  EXPECT_LE(colorDistance(image.at(133, 13), {128, 128, 128, 255}), 2);
+  EXPECT_LE(colorDistance(image.at(60, 200), {0, 255, 255, 255}), 2);
+  EXPECT_LE(colorDistance(image.at(32, 172), {128, 128, 128, 255}), 2);
+  EXPECT_LE(colorDistance(image.at(135, 155), {255, 0, 0, 255}), 2);
+  EXPECT_LE(colorDistance(image.at(225, 245), {255, 255, 255, 255}), 2);
+  EXPECT_EQ(stats.overlayItems, 5u);
+  gl->renderer->destroyTexture(a);
+  gl->renderer->destroyTexture(b);
+}
+
 TEST(Textures, DestroyedTextureIdDrawsNothing) {
   GL_TEST_CONTEXT(gl);
   const TextureId old = gl->renderer->createTexture(2, 2, quadrants(), "old");
