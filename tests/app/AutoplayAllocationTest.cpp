@@ -16,7 +16,7 @@ namespace {
 /// Call chains that still allocate in steady play, by a function they pass through.
 constexpr std::string_view kStillAllocating[] = {
     // Ads, attribution, analytics and the request log: events built as json and strings.
-    "TenjinManager::", "AttributionEventLog::", "engine::sdk::", "engine::AdSdk::", "engine::AdInfo::",
+    "AttributionEventLog::", "engine::AdSdk::", "engine::AdInfo::",
     "engine::AdOverlay::", "engine::adwidgets::", "MmpManager::", "RequestManager::", "AdsManager::",
     "AnalyticsManager::", "PGDataManager::", "ADataManager::", "Ads::", "UtilsAds::", "RateManager::",
     "engine::RateBox::",
