@@ -75,4 +75,63 @@ std::optional<nlohmann::json> parseJson(std::string_view text, std::string& erro
   return std::nullopt;
 }
 
+
+void assignJsonInPlace(nlohmann::json& dst, const nlohmann::json& src) {
+  if (dst.is_string() && src.is_string()) {
+    dst.get_ref<std::string&>() = src.get_ref<const std::string&>();
+    return;
+  }
+  if (dst.is_object() && src.is_object() && dst.size() == src.size()) {
+    // Both maps are sorted by key, so equal key sets line up pair by pair.
+    auto d = dst.begin();
+    bool sameKeys = true;
+    for (auto s = src.begin(); s != src.end(); ++s, ++d) {
+      if (d.key() != s.key()) {
+        sameKeys = false;
+        break;
+      }
+    }
+    if (sameKeys) {
+      d = dst.begin();
+      for (auto s = src.begin(); s != src.end(); ++s, ++d) assignJsonInPlace(d.value(), s.value());
+      return;
+    }
+  }
+  if (dst.is_array() && src.is_array() && dst.size() == src.size()) {
+    for (size_t i = 0; i < src.size(); ++i) assignJsonInPlace(dst[i], src[i]);
+    return;
+  }
+  dst = src;
+}
+
+nlohmann::json& jsonMember(nlohmann::json& object, std::string_view key) {
+  if (!object.is_object()) object = nlohmann::json::object();
+  auto& members = object.get_ref<nlohmann::json::object_t&>();
+  if (const auto it = members.find(key); it != members.end()) return it->second;
+  return members.emplace(std::string(key), nullptr).first->second;
+}
+
+void setJsonText(nlohmann::json& slot, std::string_view text) {
+  if (slot.is_string()) slot.get_ref<std::string&>().assign(text);
+  else slot = std::string(text);
+}
+
+struct JsonWriter::Impl {
+  std::string text;
+  nlohmann::detail::serializer<nlohmann::json> serializer{
+      std::make_shared<nlohmann::detail::output_string_adapter<char, std::string>>(text), ' ',
+      nlohmann::json::error_handler_t::replace};
+};
+
+JsonWriter::JsonWriter() : impl_(std::make_unique<Impl>()) {}
+JsonWriter::~JsonWriter() = default;
+JsonWriter::JsonWriter(JsonWriter&&) noexcept = default;
+JsonWriter& JsonWriter::operator=(JsonWriter&&) noexcept = default;
+
+void JsonWriter::clear() { impl_->text.clear(); }
+void JsonWriter::reserve(size_t size) { impl_->text.reserve(size); }
+void JsonWriter::write(const nlohmann::json& value) { impl_->serializer.dump(value, false, false, 0); }
+void JsonWriter::writeRaw(std::string_view text) { impl_->text.append(text); }
+const std::string& JsonWriter::text() const { return impl_->text; }
+
 }  // namespace engine

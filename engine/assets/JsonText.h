@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,5 +39,41 @@ std::optional<T> parseJsonAs(std::string_view text, std::string& error, int maxD
   }
   return std::nullopt;
 }
+
+
+/// Overwrites `dst` with `src`, keeping dst's storage where the two have the same shape
+/// (objects with the same keys, arrays of the same length, strings): a record refilled over and
+/// over costs no allocation once its strings have grown to size. Where the shapes differ, dst
+/// becomes a plain copy.
+void assignJsonInPlace(nlohmann::json& dst, const nlohmann::json& src);
+
+/// The member `key` of `object`, added as null when missing (and `object` made an object when it
+/// is not one). Found without making a key string, so refilling a kept object allocates nothing.
+nlohmann::json& jsonMember(nlohmann::json& object, std::string_view key);
+
+/// `slot` set to the string `text`, in the string it already holds when it holds one.
+void setJsonText(nlohmann::json& slot, std::string_view text);
+
+/// Writes JSON text into a buffer it keeps: values as json::dump(-1, ' ', false,
+/// error_handler_t::replace) writes them, without a fresh string or serializer for each.
+class JsonWriter {
+ public:
+  JsonWriter();
+  ~JsonWriter();
+  JsonWriter(JsonWriter&&) noexcept;
+  JsonWriter& operator=(JsonWriter&&) noexcept;
+
+  /// Empties the text; its capacity stays.
+  void clear();
+  void reserve(size_t size);
+  void write(const nlohmann::json& value);
+  /// Appends `text` as it stands (punctuation, text already known to be valid JSON).
+  void writeRaw(std::string_view text);
+  const std::string& text() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 }  // namespace engine

@@ -30,9 +30,7 @@ engine::sdk::SdkCallRecorder* MmpManager::sdkRecorder() const { return _sdkCalls
 
 std::vector<MmpBaseManager*> MmpManager::adapters() const {
   std::vector<MmpBaseManager*> out;
-  for (const engine::Ref<MmpBaseManager>& a : _mmps) {
-    if (a) out.push_back(a.get());
-  }
+  forEachAdapter([&](MmpBaseManager& a) { out.push_back(&a); });
   return out;
 }
 
@@ -50,9 +48,9 @@ void MmpManager::Init() {
 void MmpManager::SendEvent(const std::string& eventName) {
   OpenEventLog();  // a caller may come before this manager's own awake
   _eventLog.Append(engine::WallClock::of(world()).nowUnixMs(), eventName);
-  for (MmpBaseManager* adapter : adapters()) adapter->SendEvent(eventName);
+  forEachAdapter([&](MmpBaseManager& a) { a.SendEvent(eventName); });
 }
 
 void MmpManager::SetConsent(bool consent) {
-  for (MmpBaseManager* adapter : adapters()) adapter->SetConsent(consent);
+  forEachAdapter([&](MmpBaseManager& a) { a.SetConsent(consent); });
 }

@@ -57,6 +57,13 @@ class MmpManager : public BaseManager {
 
  private:
   void OpenEventLog();
+  /// `f` called on each enabled adapter in order, without making a list of them.
+  template <class F>
+  void forEachAdapter(F&& f) const {
+    for (const engine::Ref<MmpBaseManager>& a : _mmps) {
+      if (a) f(*a.get());
+    }
+  }
 
   std::vector<engine::Ref<MmpBaseManager>> _mmps;
   AttributionEventLog _eventLog;

@@ -5,7 +5,7 @@
 #include "engine/sdk/attribution/AdvertisingId.h"
 #include "services/hub/PGDataFolder.h"
 
-void SdkCallLog::recordCall(const std::string& call, const nlohmann::json& params) {
+void SdkCallLog::recordCall(std::string_view call, const nlohmann::json& params) {
   _log.Append(engine::WallClock::of(_world).nowUnixMs(), call, params);
 }
 

@@ -12,7 +12,7 @@ class World;
 class SdkCallLog final : public engine::sdk::SdkCallRecorder {
  public:
   SdkCallLog(AttributionEventLog& log, const engine::World& world) : _log(log), _world(world) {}
-  void recordCall(const std::string& call, const nlohmann::json& params) override;
+  void recordCall(std::string_view call, const nlohmann::json& params) override;
 
  private:
   AttributionEventLog& _log;

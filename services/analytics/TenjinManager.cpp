@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/assets/JsonText.h"
 #include "engine/core/World.h"
 #include "engine/sdk/ads/AdSdk.h"
 #include "services/analytics/SdkCallLog.h"
@@ -33,20 +32,24 @@ void TenjinManager::SubscribeToAdRevenue() {
 }
 
 void TenjinManager::OnAdRevenuePaid(const std::string& adUnitId, const engine::AdInfo& adInfo) {
+  static const std::string noCountry;
   const engine::AdSdk* ads = engine::AdSdk::of(world());
-  OnImpressionRevenue(ImpressionJson(adUnitId, adInfo, ads ? ads->sdkConfiguration().countryCode : std::string()));
+  FillImpression(_impression, adUnitId, adInfo, ads ? ads->sdkConfiguration().countryCode : noCountry);
+  OnImpressionRevenue(_impression);
 }
 
-nlohmann::json TenjinManager::ImpressionJson(const std::string& adUnitId, const engine::AdInfo& adInfo,
-                                             const std::string& countryCode) {
-  return {{"ad_unit_id", adInfo.adUnitIdentifier.empty() ? adUnitId : adInfo.adUnitIdentifier},
-          {"format", adInfo.format},
-          {"network_name", adInfo.networkName},
-          {"network_placement", adInfo.networkPlacement},
-          {"placement", adInfo.placement},
-          {"creative_id", adInfo.creativeIdentifier},
-          {"revenue", adInfo.revenue},
-          {"country_code", countryCode}};
+void TenjinManager::FillImpression(nlohmann::json& out, const std::string& adUnitId, const engine::AdInfo& adInfo,
+                                   const std::string& countryCode) {
+  const std::pair<std::string_view, const std::string*> texts[] = {
+      {"ad_unit_id", adInfo.adUnitIdentifier.empty() ? &adUnitId : &adInfo.adUnitIdentifier},
+      {"format", &adInfo.format},
+      {"network_name", &adInfo.networkName},
+      {"network_placement", &adInfo.networkPlacement},
+      {"placement", &adInfo.placement},
+      {"creative_id", &adInfo.creativeIdentifier},
+      {"country_code", &countryCode}};
+  for (const auto& [key, text] : texts) engine::setJsonText(engine::jsonMember(out, key), *text);
+  engine::jsonMember(out, "revenue") = adInfo.revenue;
 }
 
 void TenjinManager::SendEvent(const std::string& eventName) {

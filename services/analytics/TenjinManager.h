@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/sdk/ads/AdTypes.h"
 #include "engine/sdk/attribution/AttributionSdk.h"
@@ -26,9 +26,10 @@ class TenjinManager : public MmpBaseManager {
   void SetConsent(bool consent) override;
   /// One impression's revenue from the ad-mediation SDK, passed on once subscribed.
   void OnImpressionRevenue(const nlohmann::json& impression);
-  /// The impression record the attribution SDK receives for one paid ad of the mediation SDK.
-  static nlohmann::json ImpressionJson(const std::string& adUnitId, const engine::AdInfo& adInfo,
-                                       const std::string& countryCode);
+  /// `out` refilled as the impression record the attribution SDK receives for one paid ad of the
+  /// mediation SDK (its strings reused when `out` is such a record already).
+  static void FillImpression(nlohmann::json& out, const std::string& adUnitId, const engine::AdInfo& adInfo,
+                             const std::string& countryCode);
 
   void DeferredDeeplinkCallback(const std::map<std::string, std::string>& data);
   /// Interstitials watched, in buckets 0 to 7 (low three bits).
@@ -50,4 +51,6 @@ class TenjinManager : public MmpBaseManager {
   void OnAdRevenuePaid(const std::string& adUnitId, const engine::AdInfo& adInfo);
 
   std::unique_ptr<engine::sdk::AttributionSdk> _tenjin;
+  /// The latest impression record, refilled for each paid ad.
+  nlohmann::json _impression = engine::sdk::AttributionSdk::blankImpression();
 };

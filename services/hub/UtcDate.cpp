@@ -1,5 +1,6 @@
 #include "services/hub/UtcDate.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -132,12 +133,17 @@ std::optional<UtcDate> UtcDate::ParseCultureShort(std::string_view text, std::st
 }
 
 std::string IsoUtcTimestamp(int64_t unixMs) {
+  char buf[40];
+  WriteIsoUtcTimestamp(unixMs, buf, sizeof buf);
+  return buf;
+}
+
+size_t WriteIsoUtcTimestamp(int64_t unixMs, char* out, size_t outSize) {
   const int64_t days = floorDiv(unixMs, 86'400'000);
   const int64_t msOfDay = unixMs - days * 86'400'000;
   const UtcDate d = UtcDate::FromDaysSinceEpoch(days);
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", d.year, d.month, d.day,
-                static_cast<int>(msOfDay / 3'600'000), static_cast<int>(msOfDay / 60'000 % 60),
-                static_cast<int>(msOfDay / 1000 % 60), static_cast<int>(msOfDay % 1000));
-  return buf;
+  const int n = std::snprintf(out, outSize, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", d.year, d.month, d.day,
+                              static_cast<int>(msOfDay / 3'600'000), static_cast<int>(msOfDay / 60'000 % 60),
+                              static_cast<int>(msOfDay / 1000 % 60), static_cast<int>(msOfDay % 1000));
+  return n < 0 ? 0 : std::min(static_cast<size_t>(n), outSize - 1);
 }

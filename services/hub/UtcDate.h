@@ -38,3 +38,5 @@ bool CultureWritesYearFirst(std::string_view localeTag);
 
 /// "YYYY-MM-DDTHH:MM:SS.mmmZ" of an instant in milliseconds since 1970-01-01 00:00 UTC.
 std::string IsoUtcTimestamp(int64_t unixMs);
+/// IsoUtcTimestamp written into `out` (at least 40 characters), NUL-terminated; returns its length.
+size_t WriteIsoUtcTimestamp(int64_t unixMs, char* out, size_t outSize);

@@ -16,9 +16,8 @@ namespace {
 /// Call chains that still allocate in steady play, by a function they pass through.
 constexpr std::string_view kStillAllocating[] = {
     // Ads, attribution, analytics and the request log: events built as json and strings.
-    "TenjinManager::", "AttributionEventLog::", "engine::sdk::", "engine::AdSdk::", "engine::AdInfo::",
-    "engine::AdOverlay::", "engine::adwidgets::", "MmpManager::", "RequestManager::", "AdsManager::",
-    "AnalyticsManager::", "PGDataManager::", "ADataManager::", "Ads::", "UtilsAds::", "RateManager::",
+    "AttributionEventLog::", "engine::AdSdk::", "engine::AdOverlay::", "engine::adwidgets::", "RequestManager::",
+    "AdsManager::", "AnalyticsManager::", "PGDataManager::", "ADataManager::", "Ads::", "UtilsAds::", "RateManager::",
     "engine::RateBox::",
     // Sounds and haptics: the first play of each effect makes its source (and voice); haptics.
     "SoundManager::", "VibrationManager::", "engine::AudioSource::", "engine::AudioVoice::", "engine::AudioSystem::",

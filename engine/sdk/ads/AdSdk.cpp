@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -57,8 +58,16 @@ AdSdk::AdSdk(World& world, AdSdkSettings settings)
   };
   overlay_ = std::make_unique<AdOverlay>(world, std::move(actions));
   debugger_ = std::make_unique<AdDebuggerView>(world, [this] { closeDebugger(); });
-  queue_.reserve(16);
-  delivering_.reserve(16);
+  // Room for the events of a busy frame, texts included, made once.
+  for (EventQueue* q : {&queue_, &delivering_}) {
+    q->slots.resize(16);
+    for (QueuedEvent& e : q->slots) {
+      for (std::string* text : {&e.adUnit, &e.ad.adUnitIdentifier, &e.ad.format, &e.ad.networkName,
+                                &e.ad.networkPlacement, &e.ad.placement, &e.ad.creativeIdentifier, &e.error.message}) {
+        text->reserve(64);
+      }
+    }
+  }
 }
 
 AdSdk::~AdSdk() = default;
@@ -140,14 +149,44 @@ AdSdk::Unit* AdSdk::unitFor(const std::string& adUnit, AdFormat format, AdError&
   return u;
 }
 
-void AdSdk::queue(std::function<void()> event) { queue_.push_back(std::move(event)); }
+AdSdk::QueuedEvent& AdSdk::queue(Queued kind, AdFormat format, const std::string& adUnit) {
+  if (queue_.size == queue_.slots.size()) queue_.slots.emplace_back();
+  QueuedEvent& e = queue_.slots[queue_.size++];
+  e.kind = kind;
+  e.format = format;
+  e.adUnit = adUnit;
+  return e;
+}
+
+void AdSdk::queue(Queued kind, AdFormat format, const std::string& adUnit, const AdInfo& ad) {
+  queue(kind, format, adUnit).ad = ad;
+}
+
+void AdSdk::queue(Queued kind, AdFormat format, const std::string& adUnit, const AdError& error) {
+  queue(kind, format, adUnit).error = error;
+}
+
+void AdSdk::dispatch(const QueuedEvent& e) {
+  AdFormatEvents& on = events(e.format);
+  switch (e.kind) {
+    case Queued::SdkInitialized: onSdkInitialized_.invoke(configuration_); break;
+    case Queued::Loaded: on.loaded.invoke(e.adUnit, e.ad); break;
+    case Queued::LoadFailed: on.loadFailed.invoke(e.adUnit, e.error); break;
+    case Queued::Displayed: on.displayed.invoke(e.adUnit, e.ad); break;
+    case Queued::DisplayFailed: on.displayFailed.invoke(e.adUnit, e.error, e.ad); break;
+    case Queued::Clicked: on.clicked.invoke(e.adUnit, e.ad); break;
+    case Queued::Hidden: on.hidden.invoke(e.adUnit, e.ad); break;
+    case Queued::RevenuePaid: on.revenuePaid.invoke(e.adUnit, e.ad); break;
+    case Queued::Reward: onReward_.invoke(e.adUnit, AdReward{}, e.ad); break;
+  }
+}
 
 void AdSdk::deliver() {
   // Handlers may call the SDK again; what they cause is delivered in the next round.
-  for (int round = 0; round < kMaxDeliveryRounds && !queue_.empty(); ++round) {
-    delivering_.swap(queue_);
-    for (auto& e : delivering_) e();
-    delivering_.clear();
+  for (int round = 0; round < kMaxDeliveryRounds && queue_.size > 0; ++round) {
+    std::swap(delivering_, queue_);
+    for (size_t i = 0; i < delivering_.size; ++i) dispatch(delivering_.slots[i]);
+    delivering_.size = 0;
   }
 }
 
@@ -156,13 +195,13 @@ void AdSdk::load(const std::string& adUnit, AdFormat format) {
   Unit* u = unitFor(adUnit, format, error);
   if (!u) {
     Log::warning("[AdSdk] load " + std::string(adFormatName(format)) + ": " + error.message);
-    queue([this, format, adUnit, error] { events(format).loadFailed.invoke(adUnit, error); });
+    queue(Queued::LoadFailed, format, adUnit, error);
     return;
   }
   if (!isInitialized()) {
     error = {AdErrorCode::NotInitialized, "the SDK has not started"};
     u->report.lastError = error;
-    queue([this, format, adUnit, error] { events(format).loadFailed.invoke(adUnit, error); });
+    queue(Queued::LoadFailed, format, adUnit, error);
     return;
   }
   const AdUnitState s = u->report.state;
@@ -190,39 +229,40 @@ void AdSdk::startLoad(Unit& u) {
   }
   u.pendingFill = outcome == "fill";
   u.pendingOutcome = outcome == "network_error" ? AdErrorCode::NetworkError : AdErrorCode::NoFill;
-  if (u.pendingFill) u.pending = drawAd(u);
+  if (u.pendingFill) drawAd(u, u.pending);
   u.answerAt = now() + latency;
   changed();
   log("load " + std::string(adFormatName(format)) + " " + u.report.id);
 }
 
-AdInfo AdSdk::drawAd(const Unit& u) {
+void AdSdk::drawAd(const Unit& u, AdInfo& a) {
   const AdFormatBehaviour& b = settings_.behaviour(u.report.format);
-  AdInfo a;
   a.adUnitIdentifier = u.report.id;
   a.format = adFormatName(u.report.format);
   a.networkName = settings_.networks[random_() % settings_.networks.size()];
   const uint32_t serial = random_() % 100000u;
-  std::string network;
-  for (char c : a.networkName) network += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
-  a.networkPlacement = network + "_" + a.format;
-  a.creativeIdentifier = "cr_" + std::to_string(serial);
+  a.networkPlacement.clear();
+  for (char c : a.networkName) {
+    a.networkPlacement += std::isalnum(static_cast<unsigned char>(c)) ? static_cast<char>(std::tolower(c)) : '_';
+  }
+  a.networkPlacement.append("_").append(a.format);
+  char digits[16];
+  const auto written = std::to_chars(digits, digits + sizeof digits, serial);
+  a.creativeIdentifier.assign("cr_").append(digits, written.ptr);
   a.placement = u.placement;
   a.revenue = uniform(b.revenueMin, b.revenueMax);
-  return a;
 }
 
 void AdSdk::answerLoad(Unit& u) {
   const AdFormat format = u.report.format;
-  const std::string id = u.report.id;
+  const std::string& id = u.report.id;
   if (u.pendingFill) {
     u.report.fills += 1;
     u.report.state = AdUnitState::Ready;
     u.report.lastError = {};
     u.ad = u.pending;
-    const AdInfo ad = u.ad;
-    queue([this, format, id, ad] { events(format).loaded.invoke(id, ad); });
-    log("loaded " + std::string(adFormatName(format)) + " " + id + " from " + ad.networkName);
+    queue(Queued::Loaded, format, id, u.ad);
+    log("loaded " + std::string(adFormatName(format)) + " " + id + " from " + u.ad.networkName);
     if (format == AdFormat::Banner) {
       u.hasAd = true;
       u.impressed = false;
@@ -236,7 +276,7 @@ void AdSdk::answerLoad(Unit& u) {
                                               ? "the ad network could not be reached"
                                               : "no ad to show for this request"};
     u.report.lastError = error;
-    queue([this, format, id, error] { events(format).loadFailed.invoke(id, error); });
+    queue(Queued::LoadFailed, format, id, error);
     log("load failed " + std::string(adFormatName(format)) + " " + id + ": " + errorName(error.code));
     // A banner keeps what it shows and tries again on its own, as banners do.
     if (format == AdFormat::Banner) u.refreshAt = now() + std::min(settings_.bannerRefresh, 10.0f);
@@ -252,9 +292,7 @@ void AdSdk::bannerImpression(Unit& u) {
   u.ad.revenue = u.pending.revenue * (hasUserConsent_ ? 1.0 : kNonPersonalisedRevenue);
   u.report.revenue += u.ad.revenue;
   overlay_->setBanner(&u.ad, u.position);
-  const AdInfo ad = u.ad;
-  const std::string id = u.report.id;
-  queue([this, id, ad] { bannerEvents().revenuePaid.invoke(id, ad); });
+  queue(Queued::RevenuePaid, AdFormat::Banner, u.report.id, u.ad);
   changed();
 }
 
@@ -272,15 +310,17 @@ bool AdSdk::drawDisplayFailure(AdFormat format) {
 
 void AdSdk::show(const std::string& adUnit, AdFormat format, const std::string& placement, const std::string&) {
   Unit* u = findUnit(adUnit);
-  AdInfo info;
-  if (u) info = u->ad;
-  info.adUnitIdentifier = adUnit;
-  info.format = adFormatName(format);
+  const Unit* const found = u;
   auto fail = [&](AdErrorCode code, const std::string& why) {
     const AdError error{code, why};
     if (u) u->report.lastError = error;
     Log::warning("[AdSdk] show " + std::string(adFormatName(format)) + " " + adUnit + ": " + why);
-    queue([this, format, adUnit, error, info] { events(format).displayFailed.invoke(adUnit, error, info); });
+    QueuedEvent& e = queue(Queued::DisplayFailed, format, adUnit);
+    e.error = error;
+    if (found) e.ad = found->ad;
+    else e.ad = AdInfo{};
+    e.ad.adUnitIdentifier = adUnit;
+    e.ad.format = adFormatName(format);
     changed();
   };
   if (!isInitialized()) return fail(AdErrorCode::NotInitialized, "the SDK has not started");
@@ -303,9 +343,9 @@ void AdSdk::show(const std::string& adUnit, AdFormat format, const std::string& 
   u->report.revenue += u->ad.revenue;
   showing_ = Showing{u, now(), false};
   overlay_->openFullscreen(u->ad, format, hasUserConsent_);
-  const AdInfo ad = u->ad;
-  queue([this, format, adUnit, ad] { events(format).displayed.invoke(adUnit, ad); });
-  queue([this, format, adUnit, ad] { events(format).revenuePaid.invoke(adUnit, ad); });
+  const AdInfo& ad = u->ad;
+  queue(Queued::Displayed, format, adUnit, ad);
+  queue(Queued::RevenuePaid, format, adUnit, ad);
   log("show " + std::string(adFormatName(format)) + " " + adUnit + " (" + ad.networkName + ", " + money(ad.revenue) + ")");
   changed();
 }
@@ -321,9 +361,8 @@ void AdSdk::grantRewardIfWatched() {
   if (!u || u->report.format != AdFormat::Rewarded || showing_.rewardGranted) return;
   if (now() - showing_.startedAt + kEpsilon < settings_.rewardedDuration) return;
   showing_.rewardGranted = true;
-  const std::string id = u->report.id;
-  const AdInfo ad = u->ad;
-  queue([this, id, ad] { onReward_.invoke(id, AdReward{}, ad); });
+  const std::string& id = u->report.id;
+  queue(Queued::Reward, u->report.format, id, u->ad);
   log("reward granted for " + id);
   changed();
 }
@@ -333,12 +372,11 @@ void AdSdk::closeFullscreenAd() {
   if (!u) return;
   grantRewardIfWatched();
   const AdFormat format = u->report.format;
-  const std::string id = u->report.id;
-  const AdInfo ad = u->ad;
+  const std::string& id = u->report.id;
   u->report.state = AdUnitState::Idle;
   showing_ = Showing{};
   overlay_->closeFullscreen();
-  queue([this, format, id, ad] { events(format).hidden.invoke(id, ad); });
+  queue(Queued::Hidden, format, id, u->ad);
   log("hidden " + std::string(adFormatName(format)) + " " + id);
   changed();
 }
@@ -348,9 +386,8 @@ void AdSdk::clickFullscreenAd() {
   if (!u) return;
   u->report.clicks += 1;
   const AdFormat format = u->report.format;
-  const std::string id = u->report.id;
-  const AdInfo ad = u->ad;
-  queue([this, format, id, ad] { events(format).clicked.invoke(id, ad); });
+  const std::string& id = u->report.id;
+  queue(Queued::Clicked, format, id, u->ad);
   log("clicked " + std::string(adFormatName(format)) + " " + id);
   changed();
 }
@@ -360,14 +397,14 @@ void AdSdk::createBanner(const std::string& adUnit, BannerPosition position) {
   Unit* u = unitFor(adUnit, AdFormat::Banner, error);
   if (!u) {
     Log::warning("[AdSdk] create banner: " + error.message);
-    queue([this, adUnit, error] { bannerEvents().loadFailed.invoke(adUnit, error); });
+    queue(Queued::LoadFailed, AdFormat::Banner, adUnit, error);
     return;
   }
   if (!isInitialized()) {
     error = {AdErrorCode::NotInitialized, "the SDK has not started"};
     u->report.lastError = error;
     Log::warning("[AdSdk] create banner " + adUnit + " before the SDK started");
-    queue([this, adUnit, error] { bannerEvents().loadFailed.invoke(adUnit, error); });
+    queue(Queued::LoadFailed, AdFormat::Banner, adUnit, error);
     return;
   }
   u->position = position;
@@ -423,8 +460,7 @@ void AdSdk::clickBanner(const std::string& adUnit) {
   Unit* u = findUnit(adUnit);
   if (!u || !u->report.bannerShown || !u->hasAd) return;
   u->report.clicks += 1;
-  const AdInfo ad = u->ad;
-  queue([this, adUnit, ad] { bannerEvents().clicked.invoke(adUnit, ad); });
+  queue(Queued::Clicked, AdFormat::Banner, adUnit, u->ad);
   log("clicked banner " + adUnit);
   changed();
 }
@@ -494,7 +530,7 @@ void AdSdk::frameStep(World&) {
   if (startAt_ >= 0.0 && !configuration_.isInitialized && t + kEpsilon >= startAt_) {
     configuration_ = AdSdkConfiguration{settings_.consentDialogState, settings_.countryCode, true};
     log("started (country " + configuration_.countryCode + ")");
-    queue([this] { onSdkInitialized_.invoke(configuration_); });
+    queue(Queued::SdkInitialized, AdFormat::Banner, std::string());
     changed();
   }
   for (auto& [id, u] : units_) {

@@ -177,6 +177,20 @@ class AdSdk final : public System {
     bool impressed = false;  ///< the banner ad has been counted as seen
     double refreshAt = 0.0;
   };
+  /// An event waiting for the frame step, with a copy of what it carries as it was when queued.
+  enum class Queued { SdkInitialized, Loaded, LoadFailed, Displayed, DisplayFailed, Clicked, Hidden, RevenuePaid, Reward };
+  struct QueuedEvent {
+    Queued kind = Queued::Loaded;
+    AdFormat format = AdFormat::Banner;
+    std::string adUnit;
+    AdInfo ad;
+    AdError error;
+  };
+  /// Events in slots that are refilled, so their texts keep their room from frame to frame.
+  struct EventQueue {
+    std::vector<QueuedEvent> slots;
+    size_t size = 0;
+  };
   struct Showing {
     Unit* unit = nullptr;
     double startedAt = 0.0;
@@ -200,9 +214,13 @@ class AdSdk final : public System {
   void startLoad(Unit& unit);
   void answerLoad(Unit& unit);
   void bannerImpression(Unit& unit);
-  AdInfo drawAd(const Unit& unit);
+  /// The next ad the unit's load brings, drawn into `out`.
+  void drawAd(const Unit& unit, AdInfo& out);
   bool drawDisplayFailure(AdFormat format);
-  void queue(std::function<void()> event);
+  QueuedEvent& queue(Queued kind, AdFormat format, const std::string& adUnit);
+  void queue(Queued kind, AdFormat format, const std::string& adUnit, const AdInfo& ad);
+  void queue(Queued kind, AdFormat format, const std::string& adUnit, const AdError& error);
+  void dispatch(const QueuedEvent& event);
   void deliver();
   void log(const std::string& line) const;
   void changed() { ++revision_; }
@@ -217,8 +235,8 @@ class AdSdk final : public System {
   AdFormatEvents events_[3];
   Event<const AdSdkConfiguration&> onSdkInitialized_;
   Event<const std::string&, const AdReward&, const AdInfo&> onReward_;
-  std::vector<std::function<void()>> queue_;
-  std::vector<std::function<void()>> delivering_;
+  EventQueue queue_;
+  EventQueue delivering_;
   AdSdkConfiguration configuration_;
   std::string sdkKey_;
   std::string userId_;

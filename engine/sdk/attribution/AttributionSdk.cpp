@@ -1,5 +1,6 @@
 #include "engine/sdk/attribution/AttributionSdk.h"
 
+#include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/sdk/attribution/SdkCallRecorder.h"
 
@@ -29,10 +30,32 @@ std::unique_ptr<AttributionSdk> AttributionSdk::getInstance(const std::string& a
 }
 
 AttributionSdk::AttributionSdk(std::string apiKey, SdkCallRecorder* recorder, nlohmann::json settings)
-    : apiKey_(std::move(apiKey)), recorder_(recorder), settings_(std::move(settings)) {}
+    : apiKey_(std::move(apiKey)), recorder_(recorder), settings_(std::move(settings)) {
+  callName_.reserve(48);
+  jsonMember(sendEventParams_, "name").get_ref<std::string&>().reserve(64);
+}
 
-void AttributionSdk::record(const char* call, nlohmann::json params) {
-  if (recorder_) recorder_->recordCall(std::string("tenjin.") + call, params);
+nlohmann::json AttributionSdk::blankImpression() {
+  nlohmann::json impression = nlohmann::json::object();
+  for (const char* text : {"ad_unit_id", "format", "network_name", "network_placement", "placement", "creative_id",
+                           "country_code"}) {
+    std::string room;
+    room.reserve(64);
+    impression[text] = std::move(room);
+  }
+  impression["revenue"] = 0.0;
+  return impression;
+}
+
+void AttributionSdk::record(const char* call) {
+  static const nlohmann::json noParams = nlohmann::json::object();
+  record(call, noParams);
+}
+
+void AttributionSdk::record(const char* call, const nlohmann::json& params) {
+  if (!recorder_) return;
+  callName_.assign("tenjin.").append(call);
+  recorder_->recordCall(callName_, params);
 }
 
 void AttributionSdk::connect() {
@@ -52,10 +75,16 @@ void AttributionSdk::subscribeAppLovinImpressions() {
 
 void AttributionSdk::reportAdRevenue(const nlohmann::json& impression) {
   if (!subscribed_) return;
-  record("adRevenue", {{"impression", impression}, {"sent", !optedOut_}});
+  assignJsonInPlace(jsonMember(adRevenueParams_, "impression"), impression);
+  jsonMember(adRevenueParams_, "sent") = !optedOut_;
+  record("adRevenue", adRevenueParams_);
 }
 
-void AttributionSdk::sendEvent(const std::string& name) { record("sendEvent", {{"name", name}, {"sent", !optedOut_}}); }
+void AttributionSdk::sendEvent(const std::string& name) {
+  setJsonText(jsonMember(sendEventParams_, "name"), name);
+  jsonMember(sendEventParams_, "sent") = !optedOut_;
+  record("sendEvent", sendEventParams_);
+}
 
 void AttributionSdk::optIn() {
   optedOut_ = false;

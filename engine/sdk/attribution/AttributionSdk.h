@@ -32,6 +32,9 @@ class AttributionSdk {
   void subscribeAppLovinImpressions();
   /// An impression's revenue, as the subscription receives it.
   void reportAdRevenue(const nlohmann::json& impression);
+  /// An impression record of the ad-mediation SDK with every field present (texts empty, with
+  /// room reserved; revenue 0): the shape reportAdRevenue receives, ready to be refilled.
+  static nlohmann::json blankImpression();
   void sendEvent(const std::string& name);
   void optIn();
   void optOut();
@@ -46,12 +49,19 @@ class AttributionSdk {
 
  private:
   AttributionSdk(std::string apiKey, SdkCallRecorder* recorder, nlohmann::json settings);
-  void record(const char* call, nlohmann::json params = nlohmann::json::object());
+  AttributionSdk(const AttributionSdk&) = delete;
+  AttributionSdk& operator=(const AttributionSdk&) = delete;
+  void record(const char* call);
+  void record(const char* call, const nlohmann::json& params);
 
   std::string apiKey_;
   SdkCallRecorder* recorder_;
   nlohmann::json settings_;
   DeeplinkCallback pending_;
+  /// "tenjin.<call>" and the parameters of the calls made in play, refilled for each call.
+  std::string callName_;
+  nlohmann::json adRevenueParams_ = {{"impression", blankImpression()}, {"sent", false}};
+  nlohmann::json sendEventParams_ = {{"name", ""}, {"sent", false}};
   bool connected_ = false;
   bool optedOut_ = false;
   bool subscribed_ = false;

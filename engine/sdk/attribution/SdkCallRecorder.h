@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -11,7 +12,7 @@ class SdkCallRecorder {
  public:
   virtual ~SdkCallRecorder() = default;
   /// `call` as "<sdk>.<operation>", e.g. "tenjin.sendEvent"; `params` what was passed.
-  virtual void recordCall(const std::string& call, const nlohmann::json& params) = 0;
+  virtual void recordCall(std::string_view call, const nlohmann::json& params) = 0;
 };
 
 /// The JSON object of the local SDKs' settings file at `path` (what their "servers" answer: the

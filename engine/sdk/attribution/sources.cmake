@@ -3,3 +3,4 @@ list(APPEND SNIPDROP_SDK_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AttributionSdk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SdkSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Uuid.cpp)
+list(APPEND SNIPDROP_SDK_DEPS engine_assets)

@@ -113,8 +113,9 @@ TEST_F(AdsEndToEnd, EveryPaidImpressionAlsoReachesTheAttributionSdk) {
     for (const AdData& d : *list) paid.push_back(&d);
   }
   std::vector<nlohmann::json> reported;
-  for (const auto& r : hub()->mmpManager()->eventLog().records()) {
-    if (r.event == "tenjin.adRevenue") reported.push_back(r.params);
+  const AttributionEventLog& log = hub()->mmpManager()->eventLog();
+  for (size_t i = 0; i < log.recordCount(); ++i) {
+    if (log.record(i).event == "tenjin.adRevenue") reported.push_back(nlohmann::json::parse(log.record(i).params));
   }
   ASSERT_EQ(session.ads_interstitial.size(), 1u);
   ASSERT_EQ(session.ads_rewarded.size(), 1u);

@@ -5,7 +5,11 @@
 #include <fstream>
 
 #include "ServiceFixture.h"
+#include "engine/sdk/attribution/AttributionSdk.h"
+#include "engine/sdk/attribution/SdkCallRecorder.h"
 #include "services/analytics/MmpBaseManager.h"
+#include "services/analytics/TenjinManager.h"
+#include "tests/support/AllocationCounter.h"
 
 namespace snipdrop::test {
 namespace {
@@ -40,6 +44,87 @@ TEST(AttributionEventLogTest, EachEventIsOneJsonLineWithTimeNameAndParameters) {
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "the player's data stays private";
 }
 
+TEST(AttributionEventLogTest, TheLineIsTheCompactJsonOfTimeEventAndSortedParameters) {
+  // Escapes, non-ASCII text, bytes that are not UTF-8 (replaced), numbers of every kind.
+  const nlohmann::json params = {{"impression",
+                                  {{"ad_unit_id", "snipdrop-rewarded"},
+                                   {"format", "rewarded"},
+                                   {"network_name", "Net \"Q\"\n"},
+                                   {"network_placement", "caf\xc3\xa9"},
+                                   {"placement", "bad\xff"},
+                                   {"creative_id", ""},
+                                   {"revenue", 0.04},
+                                   {"country_code", "FR"}}},
+                                 {"sent", true},
+                                 {"level", 3},
+                                 {"big", 1e21},
+                                 {"neg", -2}};
+  AttributionEventLog log;
+  for (int round = 0; round < 2; ++round) {  // a refilled line is the same as the first
+    log.Append(utcMs(2024, 3, 14, 9) + 26 * 60'000 + 53'589, "tenjin.adRevenue\t\xfe", params);
+    EXPECT_EQ(log.lastLine(),
+              "{\"time\":\"2024-03-14T09:26:53.589Z\",\"event\":\"tenjin.adRevenue\\t\xef\xbf\xbd\",\"params\":{\"big\":"
+              "1e+21,\"impression\":{\"ad_unit_id\":\"snipdrop-rewarded\",\"country_code\":\"FR\",\"creative_id\":\"\","
+              "\"format\":\"rewarded\",\"network_name\":\"Net \\\"Q\\\"\\n\",\"network_placement\":\"caf\xc3\xa9\","
+              "\"placement\":\"bad\xef\xbf\xbd\",\"revenue\":0.04},\"level\":3,\"neg\":-2,\"sent\":true}}\n");
+  }
+  log.Append(5, "short", nlohmann::json::array({1, 2}));
+  EXPECT_EQ(log.lastLine(), "{\"time\":\"1970-01-01T00:00:00.005Z\",\"event\":\"short\",\"params\":{}}\n")
+      << "parameters that are not an object are written as {}";
+  EXPECT_EQ(log.record(2).params, "{}");
+  const nlohmann::json kept = nlohmann::json::parse(log.record(0).params);
+  EXPECT_EQ(kept["impression"]["revenue"], 0.04);
+  EXPECT_EQ(kept["sent"], true);
+}
+
+TEST(AttributionEventLogTest, TheLatestRecordsAreKeptOldestFirst) {
+  AttributionEventLog log;
+  const size_t total = AttributionEventLog::kKept + 3;
+  for (size_t i = 0; i < total; ++i) log.Append(static_cast<int64_t>(i), "e" + std::to_string(i), {{"i", i}});
+  ASSERT_EQ(log.recordCount(), AttributionEventLog::kKept);
+  EXPECT_EQ(log.record(0).event, "e3");
+  EXPECT_EQ(log.record(0).unixMs, 3);
+  EXPECT_EQ(log.record(AttributionEventLog::kKept - 1).event, "e" + std::to_string(total - 1));
+  EXPECT_EQ(log.record(AttributionEventLog::kKept - 1).params, "{\"i\":" + std::to_string(total - 1) + "}");
+}
+
+/// Hands the SDK's calls to a log at a fixed time.
+class LogRecorder : public engine::sdk::SdkCallRecorder {
+ public:
+  explicit LogRecorder(AttributionEventLog& log) : log(log) {}
+  void recordCall(std::string_view call, const nlohmann::json& params) override { log.Append(1, call, params); }
+  AttributionEventLog& log;
+};
+
+TEST(AttributionEventLogTest, ReportsAndEventsInPlayAllocateNothingOnceTheLogIsWarm) {
+  TempDir dir;
+  AttributionEventLog log;
+  log.setFolder(dir.root().string());
+  LogRecorder recorder(log);
+  auto sdk = engine::sdk::AttributionSdk::getInstance("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", &recorder, "");
+  ASSERT_TRUE(sdk);
+  sdk->subscribeAppLovinImpressions();
+  nlohmann::json impression = engine::sdk::AttributionSdk::blankImpression();
+  engine::AdInfo ad{"snipdrop-banner", "banner", "Mintegral Exchange Network", "mintegral_exchange_network_banner",
+                    "level_banner", "cr_48213", 0.0021};
+  const std::string finished = "level_finished", reached = "30_level_reached";
+  // Every record of the ring is filled once: after that, reports and events reuse what they hold.
+  for (size_t i = 0; i < AttributionEventLog::kKept; ++i) sdk->sendEvent("warm");
+  const uint64_t before = allocationCount();
+  for (int i = 0; i < 2 * static_cast<int>(AttributionEventLog::kKept); ++i) {
+    ad.revenue = 0.001 * i;
+    ad.format = i % 2 ? "interstitial" : "banner";
+    TenjinManager::FillImpression(impression, "unit", ad, "FR");
+    sdk->reportAdRevenue(impression);
+    sdk->sendEvent(i % 2 ? finished : reached);
+  }
+  EXPECT_EQ(allocationCount() - before, 0u);
+  const nlohmann::json last = nlohmann::json::parse(log.record(log.recordCount() - 2).params);
+  EXPECT_EQ(last["impression"]["network_name"], "Mintegral Exchange Network");
+  EXPECT_EQ(last["impression"]["format"], "interstitial");
+  EXPECT_EQ(log.record(log.recordCount() - 1).event, "tenjin.sendEvent");
+}
+
 TEST(AttributionEventLogTest, AnUnwritableFolderLogsOnceAndKeepsTheRecords) {
   TempDir dir;
   AttributionEventLog log;
@@ -49,8 +134,8 @@ TEST(AttributionEventLogTest, AnUnwritableFolderLogsOnceAndKeepsTheRecords) {
   log.Append(2, "b");
   EXPECT_EQ(lines.count(engine::LogLevel::Error), 1u);
   EXPECT_TRUE(lines.contains("events.jsonl"));
-  ASSERT_EQ(log.records().size(), 2u);
-  EXPECT_EQ(log.records()[1].event, "b");
+  ASSERT_EQ(log.recordCount(), 2u);
+  EXPECT_EQ(log.record(1).event, "b");
 }
 
 /// An adapter that writes down what reaches it.
@@ -96,7 +181,7 @@ TEST_F(MmpManagerTest, WithoutADataFolderNothingIsWrittenButEventsAreKept) {
   launchOn(2024, 3, 14);
   hub->mmpManager()->SendEvent("x");
   EXPECT_FALSE(std::filesystem::exists(data.root() / "events.jsonl"));
-  ASSERT_EQ(hub->mmpManager()->eventLog().records().size(), 1u);
+  ASSERT_EQ(hub->mmpManager()->eventLog().recordCount(), 1u);
 }
 
 }  // namespace
