@@ -116,28 +116,53 @@ class ResetScenario : public GameFixture {
     }
     seconds(0.5);
   }
+
+  /// What was played before an attempt: from `startLevel`'s home screen, `before` brings the game
+  /// to the home screen of `level`, the level whose fresh start the attempt must equal.
+  struct History {
+    const char* what;
+    int startLevel;
+    std::function<void()> before;
+    int level;
+  };
+
+  std::function<void()> winThenNext(int map) {
+    return [this, map] {
+      ASSERT_EQ(play(storedPlan(map)), app::Outcome::Won);
+      press(game()->menuWin->bNext);
+    };
+  }
+  std::function<void()> lossThenRetry() {
+    return [this] {
+      ASSERT_EQ(play({0.05f, 1.0f}), app::Outcome::Lost);
+      press(game()->menuLose->bRetry);
+    };
+  }
+  std::function<void()> backAfterDragging(float metres) {
+    return [this, metres] {
+      dragMetres(metres);
+      press(game()->menuGame->bBack);
+    };
+  }
+
+  /// Starts `h.startLevel`, plays its history and checks that it ends on `h.level`'s home screen.
+  void playHistory(const History& h) {
+    start(h.startLevel);
+    seconds(app::PlanRunner::kHomeWait);
+    h.before();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(game()->state(), Game::States::Home);
+    ASSERT_EQ(prefs.getInt("LEVEL1"), h.level);
+  }
 };
 
 TEST_F(ResetScenario, TheFirstPlayStepIsTheSameWhateverCameBefore) {
-  struct Case {
-    const char* history;
-    int startLevel;
-    /// Brings the game from the start level's home screen to the home screen of the level to compare.
-    std::function<void()> before;
-    int level;  ///< the level whose fresh start it must equal
-  };
-  const std::vector<Case> cases = {
+  const std::vector<History> cases = {
       {"a win, then Next", 1,
-       [this] {
-         ASSERT_EQ(play(storedPlan(0)), app::Outcome::Won);
-         press(game()->menuWin->bNext);
-       },
+       winThenNext(0),
        2},
       {"a loss in a lose zone, then Retry", 3,
-       [this] {
-         ASSERT_EQ(play({0.05f, 1.0f}), app::Outcome::Lost);
-         press(game()->menuLose->bRetry);
-       },
+       lossThenRetry(),
        3},
       {"a death on spikes (the hidden bones fall on), then Retry", 5,
        [this] {
@@ -148,22 +173,13 @@ TEST_F(ResetScenario, TheFirstPlayStepIsTheSameWhateverCameBefore) {
        },
        5},
       {"Back with the pin where it started", 3,
-       [this] {
-         dragMetres(0.0f);
-         press(game()->menuGame->bBack);
-       },
+       backAfterDragging(0.0f),
        3},
       {"Back after moving the pin 2 m", 3,
-       [this] {
-         dragMetres(2.0f);
-         press(game()->menuGame->bBack);
-       },
+       backAfterDragging(2.0f),
        3},
       {"Back after moving the pin 6 m", 3,
-       [this] {
-         dragMetres(6.0f);
-         press(game()->menuGame->bBack);
-       },
+       backAfterDragging(6.0f),
        3},
       {"a cut and a fall, then Back while the body falls", 4,
        [this] {
@@ -185,20 +201,16 @@ TEST_F(ResetScenario, TheFirstPlayStepIsTheSameWhateverCameBefore) {
        13},
   };
   std::map<int, BodyState> fresh;
-  for (const Case& c : cases) {
+  for (const History& c : cases) {
     if (fresh.count(c.level)) continue;
     start(c.level);
     fresh[c.level] = firstPlayStep();
     runtime.reset();
   }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.history);
-    start(c.startLevel);
-    seconds(app::PlanRunner::kHomeWait);
-    c.before();
+  for (const History& c : cases) {
+    SCOPED_TRACE(c.what);
+    playHistory(c);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(game()->state(), Game::States::Home);
-    ASSERT_EQ(prefs.getInt("LEVEL1"), c.level);
     BodyState atReset;
     const BodyState s = firstPlayStep(&atReset);
     const BodyState& f = fresh[c.level];
@@ -211,7 +223,7 @@ TEST_F(ResetScenario, TheFirstPlayStepIsTheSameWhateverCameBefore) {
       dw = std::max(dw, glm::distance(s[i].angularVelocity, f[i].angularVelocity));
       v0 = std::max({v0, glm::length(atReset[i].velocity), glm::length(atReset[i].angularVelocity)});
     }
-    RecordProperty(std::string("worst ") + c.history, std::to_string(dp * 100) + " cm, " + std::to_string(da) + " deg, " +
+    RecordProperty(std::string("worst ") + c.what, std::to_string(dp * 100) + " cm, " + std::to_string(da) + " deg, " +
                    std::to_string(dv) + " m/s, " + std::to_string(dw) + " rad/s; at the reset " + std::to_string(v0));
     for (size_t i = 0; i < s.size(); ++i) {
       SCOPED_TRACE(s[i].name);
@@ -230,40 +242,22 @@ TEST_F(ResetScenario, TheFirstPlayStepIsTheSameWhateverCameBefore) {
 // Not only the first step: the whole attempt, played by the level's stored plan, must be the
 // one a fresh start of that level plays, to the bit, whatever was played before it.
 TEST_F(ResetScenario, AnAttemptPlaysToTheBitAsOnAFreshStart) {
-  struct Case {
-    const char* history;
-    int startLevel;
-    std::function<void()> before;
-    int level;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<History> cases = {
       {"a win, then Next", 7,
-       [this] {
-         ASSERT_EQ(play(storedPlan(6)), app::Outcome::Won);
-         press(game()->menuWin->bNext);
-       },
+       winThenNext(6),
        8},
       {"Back with the pin where it started", 8,
-       [this] {
-         dragMetres(0.0f);
-         press(game()->menuGame->bBack);
-       },
+       backAfterDragging(0.0f),
        8},
       {"a loss in a lose zone, then Retry", 3,
-       [this] {
-         ASSERT_EQ(play({0.05f, 1.0f}), app::Outcome::Lost);
-         press(game()->menuLose->bRetry);
-       },
+       lossThenRetry(),
        3},
       {"Back after moving the pin 5 m", 3,
-       [this] {
-         dragMetres(5.0f);
-         press(game()->menuGame->bBack);
-       },
+       backAfterDragging(5.0f),
        3},
   };
   std::map<int, std::vector<std::vector<float>>> fresh;
-  for (const Case& c : cases) {
+  for (const History& c : cases) {
     if (fresh.count(c.level)) continue;
     start(c.level);
     app::Outcome outcome;
@@ -272,14 +266,10 @@ TEST_F(ResetScenario, AnAttemptPlaysToTheBitAsOnAFreshStart) {
     EXPECT_GT(fresh[c.level].size(), 60u) << "frames in play";
     runtime.reset();
   }
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.history);
-    start(c.startLevel);
-    seconds(app::PlanRunner::kHomeWait);
-    c.before();
+  for (const History& c : cases) {
+    SCOPED_TRACE(c.what);
+    playHistory(c);
     if (HasFatalFailure()) return;
-    ASSERT_EQ(game()->state(), Game::States::Home);
-    ASSERT_EQ(prefs.getInt("LEVEL1"), c.level);
     app::Outcome outcome;
     const std::vector<std::vector<float>> t = trace(storedPlan(c.level - 1), outcome);
     const std::vector<std::vector<float>>& f = fresh[c.level];
