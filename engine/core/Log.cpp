@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace engine {
@@ -25,7 +26,8 @@ double steadySeconds() {
 }
 
 struct LogState {
-  Log::Sink sink;
+  /// Shared, so that a line takes it out from under the lock without copying the function.
+  std::shared_ptr<const Log::Sink> sink;
   std::FILE* file = nullptr;
   LogLevel consoleLevel = LogLevel::Info;
   Log::Clock clock;
@@ -149,7 +151,7 @@ void Log::error(std::string_view message) { write(LogLevel::Error, message); }
 
 void Log::write(LogLevel level, std::string_view message) {
   LogState& s = state();
-  Sink sink;
+  std::shared_ptr<const Sink> sink;
   std::string withContext;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -160,7 +162,7 @@ void Log::write(LogLevel level, std::string_view message) {
     s.write(level, message);
     sink = s.sink;
   }
-  if (sink) sink(level, message);
+  if (sink && *sink) (*sink)(level, message);
 }
 
 LogContext::LogContext(std::string where) {
@@ -178,8 +180,8 @@ LogContext::~LogContext() {
 Log::Sink Log::setSink(Sink sink) {
   LogState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  Sink previous = std::move(s.sink);
-  s.sink = std::move(sink);
+  Sink previous = s.sink ? *s.sink : Sink();
+  s.sink = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
   return previous;
 }
 

@@ -323,6 +323,11 @@ void AdsManager::DisplayGDPR() {
   }
 }
 
+void AdsManager::PrepareAds() {
+  if (GetInterstitialKey().empty() && GetRewardedKey().empty() && GetBannerKey().empty()) return;
+  if (engine::AdSdk* ads = sdk()) ads->prepare();
+}
+
 void AdsManager::ShowMediationDebugger() {
   if (engine::AdSdk* ads = sdk()) {
     ads->openDebugger();

@@ -77,6 +77,9 @@ class AdsManager : public BaseManager {
   void InitializeBannerAds();
   void InitializeInterstitialAds();
   void InitializeRewardedAds();
+  /// Builds the ads' screens ahead of the first ad when ads are configured (called while a level
+  /// loads).
+  void PrepareAds();
   /// Opens the ad SDK's debugger screen over everything (the settings panel's debug button).
   void ShowMediationDebugger();
 

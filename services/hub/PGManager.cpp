@@ -173,6 +173,10 @@ bool PGManager::IsPlayerRetentionDay(int day) {
   return first->AddDays(day) == today;
 }
 
+void PGManager::OnLevelLoaded() {
+  if (AdsManager* ads = adsManager()) ads->PrepareAds();
+}
+
 void PGManager::OnGameStarted(int level) {
   if (_hasGameStarted) return;
   _hasGameStarted = true;

@@ -110,6 +110,8 @@ void AdSdk::initialize() {
   log("starting");
 }
 
+void AdSdk::prepare() { overlay_->prepare(); }
+
 void AdSdk::setHasUserConsent(bool consent) {
   hasUserConsent_ = consent;
   consentSet_ = true;
@@ -259,7 +261,8 @@ void AdSdk::answerLoad(Unit& u) {
   if (u.pendingFill) {
     u.report.fills += 1;
     u.report.state = AdUnitState::Ready;
-    u.report.lastError = {};
+    u.report.lastError.code = AdErrorCode::NoFill;
+    u.report.lastError.message.clear();
     u.ad = u.pending;
     queue(Queued::Loaded, format, id, u.ad);
     log("loaded ", adFormatName(format), " ", id, " from ", u.ad.networkName);
@@ -272,10 +275,10 @@ void AdSdk::answerLoad(Unit& u) {
   } else {
     u.report.failures += 1;
     u.report.state = AdUnitState::Failed;
-    const AdError error{u.pendingOutcome, u.pendingOutcome == AdErrorCode::NetworkError
-                                              ? "the ad network could not be reached"
-                                              : "no ad to show for this request"};
-    u.report.lastError = error;
+    AdError& error = u.report.lastError;
+    error.code = u.pendingOutcome;
+    error.message.assign(u.pendingOutcome == AdErrorCode::NetworkError ? "the ad network could not be reached"
+                                                                       : "no ad to show for this request");
     queue(Queued::LoadFailed, format, id, error);
     log("load failed ", adFormatName(format), " ", id, ": ", errorName(error.code));
     // A banner keeps what it shows and tries again on its own, as banners do.

@@ -92,6 +92,10 @@ class AdSdk final : public System {
   /// Whether `key` has the form of an account key.
   static bool isValidSdkKey(const std::string& key);
 
+  /// Builds what the SDK puts on screen ahead of the first ad, so that showing one makes no
+  /// objects; a game calls it while it loads (the first ad does it otherwise).
+  void prepare();
+
   // --- Privacy ---
   /// Consent to personalised ads. Until it is set, ads are personalised; without it they are
   /// not, and pay less.
