@@ -39,7 +39,8 @@ struct LogState {
 
   LogState() {
     recent.reserve(kMaxRecent);
-    spare.reserve(kMaxRecent);
+    spare.resize(kMaxRecent);
+    for (std::string& text : spare) text.reserve(kLineRoom);
   }
   ~LogState() { flushHeld(); }
 
@@ -53,8 +54,6 @@ struct LogState {
     if (!spare.empty()) {
       text = std::move(spare.back());
       spare.pop_back();
-    } else {
-      text.reserve(kLineRoom);
     }
     text.assign(message);
     recent.push_back(Recent{level, std::move(text), now, 0});

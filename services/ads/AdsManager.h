@@ -74,6 +74,8 @@ class AdsManager : public BaseManager {
   void TimeScaleOn();
   /// The analytics record of one paid impression.
   AdData OnAdRevenuePaidEvent(const std::string& adUnitId, const engine::AdInfo& adInfo) const;
+  /// Sets every member of `data` to the record of one paid impression.
+  void FillAdRevenue(AdData& data, const std::string& adUnitId, const engine::AdInfo& adInfo) const;
   void InitializeBannerAds();
   void InitializeInterstitialAds();
   void InitializeRewardedAds();

@@ -175,6 +175,8 @@ bool PGManager::IsPlayerRetentionDay(int day) {
 
 void PGManager::OnLevelLoaded() {
   if (AdsManager* ads = adsManager()) ads->PrepareAds();
+  if (AnalyticsManager* analytics = analyticsManager()) analytics->PrepareLevelRecords();
+  if (SoundManager* sound = soundManager()) sound->PrepareEffects();
 }
 
 void PGManager::OnGameStarted(int level) {
