@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 
 namespace engine {
@@ -17,21 +18,46 @@ struct Recent {
 
 // Enough for the handful of distinct faults that can repeat at once; the oldest goes first.
 constexpr size_t kMaxRecent = 32;
+// Room made for a remembered line, so that most lines fit in the text of the one they replace.
+constexpr size_t kLineRoom = 192;
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 struct LogState {
-  Log::Sink sink;
+  /// Shared, so that a line takes it out from under the lock without copying the function.
+  std::shared_ptr<const Log::Sink> sink;
   std::FILE* file = nullptr;
   LogLevel consoleLevel = LogLevel::Info;
   Log::Clock clock;
   std::vector<Recent> recent;
+  /// Texts of forgotten entries, kept with their room for the next lines.
+  std::vector<std::string> spare;
   std::vector<std::string> contexts;  // innermost last
   std::mutex mutex;  // lines may come from helper threads; the state is touched under it
 
+  LogState() {
+    recent.reserve(kMaxRecent);
+    spare.resize(kMaxRecent);
+    for (std::string& text : spare) text.reserve(kLineRoom);
+  }
   ~LogState() { flushHeld(); }
+
+  void forget(size_t i) {
+    spare.push_back(std::move(recent[i].text));
+    recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+
+  void remember(LogLevel level, std::string_view message, double now) {
+    std::string text;
+    if (!spare.empty()) {
+      text = std::move(spare.back());
+      spare.pop_back();
+    }
+    text.assign(message);
+    recent.push_back(Recent{level, std::move(text), now, 0});
+  }
 
   void output(LogLevel level, std::string_view text) {
     if (level >= consoleLevel) {
@@ -54,7 +80,7 @@ struct LogState {
     for (size_t i = 0; i < recent.size();) {
       if (now - recent[i].writtenAt >= Log::kRepeatInterval) {
         outputHeld(recent[i]);
-        recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(i));
+        forget(i);
       } else {
         ++i;
       }
@@ -63,7 +89,7 @@ struct LogState {
 
   void flushHeld() {
     for (Recent& r : recent) outputHeld(r);
-    recent.clear();
+    while (!recent.empty()) forget(recent.size() - 1);
   }
 
   void write(LogLevel level, std::string_view message) {
@@ -79,7 +105,7 @@ struct LogState {
       }
       held = r.held;
       since = now - r.writtenAt;
-      recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(i));  // a fresh entry follows
+      forget(i);  // a fresh entry follows
       break;
     }
     flushExpired(now);
@@ -96,9 +122,9 @@ struct LogState {
         if (recent[i].writtenAt < recent[oldest].writtenAt) oldest = i;
       }
       outputHeld(recent[oldest]);
-      recent.erase(recent.begin() + static_cast<std::ptrdiff_t>(oldest));
+      forget(oldest);
     }
-    recent.push_back(Recent{level, std::string(message), now, 0});
+    remember(level, message, now);
   }
 
   static const char* levelName(LogLevel level) {
@@ -124,7 +150,7 @@ void Log::error(std::string_view message) { write(LogLevel::Error, message); }
 
 void Log::write(LogLevel level, std::string_view message) {
   LogState& s = state();
-  Sink sink;
+  std::shared_ptr<const Sink> sink;
   std::string withContext;
   {
     std::lock_guard<std::mutex> lock(s.mutex);
@@ -135,7 +161,7 @@ void Log::write(LogLevel level, std::string_view message) {
     s.write(level, message);
     sink = s.sink;
   }
-  if (sink) sink(level, message);
+  if (sink && *sink) (*sink)(level, message);
 }
 
 LogContext::LogContext(std::string where) {
@@ -153,8 +179,8 @@ LogContext::~LogContext() {
 Log::Sink Log::setSink(Sink sink) {
   LogState& s = state();
   std::lock_guard<std::mutex> lock(s.mutex);
-  Sink previous = std::move(s.sink);
-  s.sink = std::move(sink);
+  Sink previous = s.sink ? *s.sink : Sink();
+  s.sink = sink ? std::make_shared<const Sink>(std::move(sink)) : nullptr;
   return previous;
 }
 

@@ -70,6 +70,7 @@ BodyId PhysicsWorld::createBody(const BodyDef& def) {
   Impl::BodyRecord& b = w.bodies.at(id.index);
   b.type = def.type;
   b.order = w.nextOrder++;
+  w.sizeScratch();
   b.mass = def.mass;
   b.gravity = def.gravity;
   b.allowSleep = def.allowSleep;

@@ -74,6 +74,7 @@ JointId addJoint(PhysicsWorld::Impl& w, JointKind kind, const JointBodies& jb, c
   PhysicsWorld::Impl::JointRecord& rec = w.joints.at(id.index);
   rec.kind = kind;
   rec.order = w.nextOrder++;
+  w.sizeScratch();
   rec.bodyA = jb.a;
   rec.bodyB = jb.b;
   const PhysicsWorld::Impl::BodyRecord& a = w.bodies.at(jb.a);

@@ -49,6 +49,7 @@ void PhysicsWorld::Impl::startOver() {
   }
   broadphase->resetPool(dispatcher.get());
   solver->reset();
+  keepTreeStacks();
 
   std::vector<std::uint32_t>& order = orderScratch;
   order.clear();

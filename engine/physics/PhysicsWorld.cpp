@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -72,9 +73,26 @@ void PhysicsWorld::Impl::prewarm() {
   // steps exactly as one that never saw the heap.
   broadphase->resetPool(dispatcher.get());
   solver->reset();
+  keepTreeStacks();
+}
+
+void PhysicsWorld::Impl::sizeScratch() {
+  startMotion.resize(bodies.capacity());
+  orderScratch.reserve(std::max(bodies.capacity(), joints.capacity()));
+}
+
+void PhysicsWorld::Impl::keepTreeStacks() {
+  // Deep enough for the trees of any level; a deeper walk grows the tree's own stack as before.
+  constexpr int kTreeStackRoom = 512;
+  for (int i = 0; i < 2; ++i) {
+    treeStacks[i].resize(kTreeStackRoom);
+    broadphase->m_sets[i].m_stkStack.initializeFromBuffer(treeStacks[i].data(), 0, kTreeStackRoom);
+  }
 }
 
 PhysicsWorld::Impl::~Impl() {
+  // The trees must not keep pointing at treeStacks, which goes first.
+  for (btDbvt& tree : broadphase->m_sets) tree.m_stkStack.clear();
   joints.forEach([&](std::uint32_t, JointRecord& j) { world->removeConstraint(j.constraint.get()); });
   bodies.forEach([&](std::uint32_t, BodyRecord& b) {
     removeTriggerObjects(b);

@@ -23,7 +23,8 @@ class Text : public Graphic {
   ~Text() override;
 
   const std::string& text() const { return text_; }
-  void setText(std::string text) { text_ = std::move(text); }
+  /// Keeps the room of the text it replaces: a text that changes in play allocates only to grow.
+  void setText(std::string_view text) { text_.assign(text); }
   /// Size in canvas units (the height of a line of the font).
   int fontSize() const { return fontSize_; }
   void setFontSize(int size) { fontSize_ = size; }

@@ -79,6 +79,7 @@ void Game::Reset() {
   if (!_map) engine::Log::error("[Game] the level template has no Map component; no map to play");
   player()->ResetPlayer();
   if (LevelFraming* framing = LevelFraming::of(); framing && _map) framing->Frame(*_map);
+  if (pgManager()) pgManager()->OnLevelLoaded();
 }
 
 void Game::HideAllMenus() {

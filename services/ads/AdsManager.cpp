@@ -323,6 +323,11 @@ void AdsManager::DisplayGDPR() {
   }
 }
 
+void AdsManager::PrepareAds() {
+  if (GetInterstitialKey().empty() && GetRewardedKey().empty() && GetBannerKey().empty()) return;
+  if (engine::AdSdk* ads = sdk()) ads->prepare();
+}
+
 void AdsManager::ShowMediationDebugger() {
   if (engine::AdSdk* ads = sdk()) {
     ads->openDebugger();
@@ -348,9 +353,13 @@ void AdsManager::UnPauseMusic() {
   if (SoundManager* sound = hub ? hub->soundManager() : nullptr) sound->UnPauseMusic();
 }
 
-AdData AdsManager::OnAdRevenuePaidEvent(const std::string& adUnitId,
-                                                          const engine::AdInfo& adInfo) const {
+AdData AdsManager::OnAdRevenuePaidEvent(const std::string& adUnitId, const engine::AdInfo& adInfo) const {
   AdData data;
+  FillAdRevenue(data, adUnitId, adInfo);
+  return data;
+}
+
+void AdsManager::FillAdRevenue(AdData& data, const std::string& adUnitId, const engine::AdInfo& adInfo) const {
   data.revenue = static_cast<float>(adInfo.revenue);
   engine::AdSdk* ads = sdk();
   data.country_code = ads ? ads->sdkConfiguration().countryCode : _sdkConfiguration.countryCode;
@@ -359,7 +368,6 @@ AdData AdsManager::OnAdRevenuePaidEvent(const std::string& adUnitId,
   data.placement = adInfo.placement;
   data.ad_unit_id = adInfo.adUnitIdentifier.empty() ? adUnitId : adInfo.adUnitIdentifier;
   data.creative_id = adInfo.creativeIdentifier;
-  return data;
 }
 
 void AdsManager::OnAdRevenuePaidEventAshfall(const std::string&, const engine::AdInfo&) {}
@@ -393,7 +401,7 @@ void AdsManager::OnBannerLoadFailed(const std::string& adUnitId, const engine::A
 }
 
 void AdsManager::OnBannerRevenuePaid(const std::string& adUnitId, const engine::AdInfo& adInfo) {
-  if (AnalyticsManager* a = analytics()) a->GetSession().ads_banner.push_back(OnAdRevenuePaidEvent(adUnitId, adInfo));
+  if (AnalyticsManager* a = analytics()) FillAdRevenue(a->AddAdRecord(a->GetSession().ads_banner), adUnitId, adInfo);
 }
 
 // --- Interstitial ---
@@ -443,7 +451,7 @@ void AdsManager::OnInterstitialClicked(const std::string&, const engine::AdInfo&
 
 void AdsManager::OnInterstitialRevenuePaid(const std::string& adUnitId, const engine::AdInfo& adInfo) {
   if (AnalyticsManager* a = analytics()) {
-    a->GetSession().ads_interstitial.push_back(OnAdRevenuePaidEvent(adUnitId, adInfo));
+    FillAdRevenue(a->AddAdRecord(a->GetSession().ads_interstitial), adUnitId, adInfo);
   }
 }
 
@@ -494,6 +502,6 @@ void AdsManager::OnRewardedClicked(const std::string&, const engine::AdInfo&) {
 
 void AdsManager::OnRewardedRevenuePaid(const std::string& adUnitId, const engine::AdInfo& adInfo) {
   if (AnalyticsManager* a = analytics()) {
-    a->GetSession().ads_rewarded.push_back(OnAdRevenuePaidEvent(adUnitId, adInfo));
+    FillAdRevenue(a->AddAdRecord(a->GetSession().ads_rewarded), adUnitId, adInfo);
   }
 }

@@ -74,9 +74,14 @@ class AdsManager : public BaseManager {
   void TimeScaleOn();
   /// The analytics record of one paid impression.
   AdData OnAdRevenuePaidEvent(const std::string& adUnitId, const engine::AdInfo& adInfo) const;
+  /// Sets every member of `data` to the record of one paid impression.
+  void FillAdRevenue(AdData& data, const std::string& adUnitId, const engine::AdInfo& adInfo) const;
   void InitializeBannerAds();
   void InitializeInterstitialAds();
   void InitializeRewardedAds();
+  /// Builds the ads' screens ahead of the first ad when ads are configured (called while a level
+  /// loads).
+  void PrepareAds();
   /// Opens the ad SDK's debugger screen over everything (the settings panel's debug button).
   void ShowMediationDebugger();
 

@@ -108,9 +108,41 @@ void AnalyticsManager::SessionStart() {
   DebugSession();
 }
 
+namespace {
+// Paid-ad records a level may add without allocating: a banner pays on each refresh, and an
+// interstitial or a rewarded video comes between levels.
+constexpr size_t kAdRecordsPerLevel = 8;
+constexpr size_t kAdTextRoom = 64;
+}  // namespace
+
+void AnalyticsManager::PrepareLevelRecords() {
+  if (!hasSession()) return;
+  SessionData& s = *_appData->session;
+  s.games.reserve(s.games.size() + 1);
+  if (!_nextGame) _nextGame = std::make_shared<GameData>();
+  for (std::vector<AdData>* list : {&s.ads_banner, &s.ads_interstitial, &s.ads_rewarded}) {
+    list->reserve(list->size() + kAdRecordsPerLevel);
+  }
+  _spareAdRecords.reserve(kAdRecordsPerLevel);
+  while (_spareAdRecords.size() < kAdRecordsPerLevel) {
+    AdData& d = _spareAdRecords.emplace_back();
+    for (NullableString* text : {&d.country_code, &d.network_name, &d.ad_unit_id, &d.network_placement, &d.placement,
+                                 &d.creative_id}) {
+      text->emplace().reserve(kAdTextRoom);
+    }
+  }
+}
+
+AdData& AnalyticsManager::AddAdRecord(std::vector<AdData>& list) {
+  if (_spareAdRecords.empty()) return list.emplace_back();
+  list.push_back(std::move(_spareAdRecords.back()));
+  _spareAdRecords.pop_back();
+  return list.back();
+}
+
 void AnalyticsManager::OnGameStarted(int level) {
   if (_gameD) _gameD->playtime = GetPlaytime(_gamePlaytime);
-  auto game = std::make_shared<GameData>();
+  std::shared_ptr<GameData> game = _nextGame ? std::move(_nextGame) : std::make_shared<GameData>();
   game->level = level;
   _gameD = game;
   _gamePlaytime = GameClock();

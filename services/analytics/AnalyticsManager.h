@@ -27,6 +27,14 @@ class AnalyticsManager : public BaseManager {
   /// Counts "custom_event_<key>" for keys 0 to 15; other keys are ignored.
   void AddCustomEvent(int key, int amount = 1);
 
+  /// Makes room, in the open session, for what a level adds to it (a game and paid-ad records),
+  /// so that play does not allocate for them; called while a level loads.
+  void PrepareLevelRecords();
+  /// A new paid-ad record at the end of `list` (one of the open session's ad lists), taken
+  /// from the room PrepareLevelRecords made when there is some. Its texts may be set (empty):
+  /// the caller sets every member.
+  AdData& AddAdRecord(std::vector<AdData>& list);
+
   /// The current session record, opened when there is none.
   SessionData& GetSession();
   void SessionStart();
@@ -63,6 +71,10 @@ class AnalyticsManager : public BaseManager {
   bool _onStart = false;
   std::unique_ptr<AppData> _appData;
   std::shared_ptr<GameData> _gameD;
+  /// The record of the next game, made ahead (see PrepareLevelRecords).
+  std::shared_ptr<GameData> _nextGame;
+  /// Paid-ad records made ahead, every text with room.
+  std::vector<AdData> _spareAdRecords;
   double _gamePlaytime = 0.0;
   double _sessionPlaytime = 0.0;
   double _timeLoad = 0.0;

@@ -20,34 +20,48 @@ namespace {
 
 constexpr const char* kJson = "application/json";
 
-// Replaces the value after each "<name>=" (up to "&" or the end) and after each "\"<name>\":\""
-// (up to the closing quote).
-void redact(std::string& text, const std::string& name) {
-  const std::string query = name + "=";
-  for (size_t at = 0; (at = text.find(query, at)) != std::string::npos;) {
-    const bool boundary = at == 0 || text[at - 1] == '&' || text[at - 1] == '?';
-    at += query.size();
+// The names of the device identifiers, as a query parameter and as a JSON member.
+struct DeviceIdName {
+  std::string_view query;
+  std::string_view member;
+};
+constexpr DeviceIdName kDeviceIdNames[] = {
+    {"device_key=", "\"device_key\":\""},
+    {"device_advertising_id=", "\"device_advertising_id\":\""},
+    {"advertising_id=", "\"advertising_id\":\""},
+};
+constexpr std::string_view kRedacted = "<redacted>";
+
+// From `from` on: replaces the value after each "<name>=" (up to "&" or the end) and after each
+// "\"<name>\":\"" (up to the closing quote).
+void redact(std::string& text, size_t from, const DeviceIdName& name) {
+  for (size_t at = from; (at = text.find(name.query, at)) != std::string::npos;) {
+    const bool boundary = at == from || text[at - 1] == '&' || text[at - 1] == '?';
+    at += name.query.size();
     if (!boundary) continue;
     const size_t end = std::min(text.find('&', at), text.find('"', at));
-    text.replace(at, (end == std::string::npos ? text.size() : end) - at, "<redacted>");
+    text.replace(at, (end == std::string::npos ? text.size() : end) - at, kRedacted);
   }
-  const std::string member = "\"" + name + "\":\"";
-  for (size_t at = 0; (at = text.find(member, at)) != std::string::npos;) {
-    at += member.size();
+  for (size_t at = from; (at = text.find(name.member, at)) != std::string::npos;) {
+    at += name.member.size();
     size_t end = at;
     while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
-    text.replace(at, std::min(end, text.size()) - at, "<redacted>");
+    text.replace(at, std::min(end, text.size()) - at, kRedacted);
   }
+}
+
+void redactFrom(std::string& text, size_t from) {
+  for (const DeviceIdName& name : kDeviceIdNames) redact(text, from, name);
 }
 
 }  // namespace
 
-RequestManager::RequestManager() = default;
+RequestManager::RequestManager() { _logLine.reserve(kLogLineRoom); }
 RequestManager::~RequestManager() = default;
 
 std::string RequestManager::RedactDeviceIds(const std::string& text) {
   std::string out = text;
-  for (const char* name : {"device_key", "device_advertising_id", "advertising_id"}) redact(out, name);
+  redactFrom(out, 0);
   return out;
 }
 
@@ -120,9 +134,11 @@ std::string RequestManager::GetUrl(const std::string& path, const std::string& g
   return url;
 }
 
-void RequestManager::DebugLog(const std::string& message) const {
-  if (!pgConfig().HasLog(PGLogCategories::LDRequests)) return;
-  engine::Log::info("[Ludora - Request]" + RedactDeviceIds(message));
+bool RequestManager::Logging() const { return pgConfig().HasLog(PGLogCategories::LDRequests); }
+
+void RequestManager::WriteLogLine(size_t from) const {
+  redactFrom(_logLine, from);
+  engine::Log::info(_logLine);
 }
 
 void RequestManager::Track(std::shared_ptr<const engine::HttpTransfer> transfer, OnComplete action) {
@@ -149,7 +165,7 @@ void RequestManager::SendGet(const std::string& uri, OnComplete action) {
   engine::HttpRequest r;
   r.url = uri;
   Start(std::move(r), std::move(action));
-  DebugLog("[GET] " + uri);
+  DebugLog("[GET] ", uri);
 }
 
 void RequestManager::SendPost(const std::string& uri, const std::string& data, OnComplete action) {
@@ -159,14 +175,14 @@ void RequestManager::SendPost(const std::string& uri, const std::string& data, O
   r.body = data;
   r.contentType = kJson;
   Start(std::move(r), std::move(action));
-  DebugLog("[POST] " + uri + " = " + data);
+  DebugLog("[POST] ", uri, " = ", data);
 }
 
 void RequestManager::SendPostDurable(const std::string& uri, const std::string& data) {
   engine::PostOutbox* outbox = world().service<engine::PostOutbox>();
   if (!outbox || refusedRoot(_roots, uri)) return SendPost(uri, data);
   outbox->enqueue(uri, data, kJson);
-  DebugLog("[POST] " + uri + " = " + data);
+  DebugLog("[POST] ", uri, " = ", data);
 }
 
 void RequestManager::update() {
@@ -179,8 +195,8 @@ void RequestManager::update() {
     _requests.erase(it);
     if (!transfer || transfer->failed()) {
       action(nullptr);
-      DebugLog(std::string("[") + engine::HttpTransfer::kTypeName + "][ERROR] " + (transfer ? transfer->url() : "") + " " +
-               (transfer ? transfer->error() : "no HTTP client"));
+      DebugLog("[", engine::HttpTransfer::kTypeName, "][ERROR] ", transfer ? std::string_view(transfer->url()) : "", " ",
+               transfer ? std::string_view(transfer->error()) : "no HTTP client");
     } else {
       action(&transfer->body());
     }

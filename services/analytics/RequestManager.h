@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "services/hub/BaseManager.h"
 
@@ -80,7 +81,18 @@ class RequestManager : public BaseManager {
  private:
   e_Platforms GetPlatform() const { return e_Platforms::Android; }
   std::string GetAdvertisingId() const;
-  void DebugLog(const std::string& message) const;
+  /// With the LDRequests category on: "[Ludora - Request]" and the parts, device identifiers
+  /// redacted, put together in a kept line.
+  template <class... Parts>
+  void DebugLog(const Parts&... parts) const {
+    if (!Logging()) return;
+    _logLine.assign(kLogPrefix);
+    (_logLine.append(std::string_view(parts)), ...);
+    WriteLogLine(kLogPrefix.size());
+  }
+  bool Logging() const;
+  /// Redacts _logLine from `from` on and writes it.
+  void WriteLogLine(size_t from) const;
   /// Starts `request` on the world's client (a refused root fails it) and tracks its answer.
   void Start(engine::HttpRequest request, OnComplete action);
   void Track(std::shared_ptr<const engine::HttpTransfer> transfer, OnComplete action);
@@ -91,4 +103,7 @@ class RequestManager : public BaseManager {
   std::map<uint64_t, std::pair<std::shared_ptr<const engine::HttpTransfer>, OnComplete>> _requests;
   uint64_t _nextId = 1;
   bool _warnedNoClient = false;
+  static constexpr std::string_view kLogPrefix = "[Ludora - Request]";
+  static constexpr size_t kLogLineRoom = 1024;
+  mutable std::string _logLine;
 };

@@ -173,6 +173,12 @@ bool PGManager::IsPlayerRetentionDay(int day) {
   return first->AddDays(day) == today;
 }
 
+void PGManager::OnLevelLoaded() {
+  if (AdsManager* ads = adsManager()) ads->PrepareAds();
+  if (AnalyticsManager* analytics = analyticsManager()) analytics->PrepareLevelRecords();
+  if (SoundManager* sound = soundManager()) sound->PrepareEffects();
+}
+
 void PGManager::OnGameStarted(int level) {
   if (_hasGameStarted) return;
   _hasGameStarted = true;

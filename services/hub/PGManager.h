@@ -59,6 +59,8 @@ class PGManager : public BaseManager {
   VibrationManager* vibrationManager() const { return _vibrationManager.get(); }
   PGDataManager* dataManager() const { return _dataManager.get(); }
 
+  /// A level has just been loaded: one-time builds of the services happen here rather than in play.
+  void OnLevelLoaded();
   /// Records the start of a game; a second start without a finish is ignored.
   void OnGameStarted(int level);
   /// Records the end of the game started last; ignored when none is started.

@@ -105,6 +105,13 @@ SoundElement& SoundManager::Element(const std::string& poolKey, const std::strin
   return it->second;
 }
 
+void SoundManager::PrepareEffects() {
+  if (!_rc) return;
+  for (const auto& [song, clip] : _rc->effects) {
+    if (clip) Element(song, song);
+  }
+}
+
 void SoundManager::_PlayEffect(const std::string& song, const SoundEffectSetup& setup) {
   if (!CanEffect()) return;
   const std::shared_ptr<engine::AudioClip>* clip = nullptr;

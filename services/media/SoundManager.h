@@ -54,6 +54,9 @@ class SoundManager : public BaseManager {
   void PlayEffect(const std::string& song, float volume, float pitch, engine::GameObject* spacialParent,
                   float spacialMaxDistance, bool loop = false, const std::string& key = "", float delta = 0.03f);
 
+  /// Makes the pooled source of every effect clip ahead of its first play (called while a level
+  /// loads), so that a first play makes no object.
+  void PrepareEffects();
   /// Pauses (resumes) the looping pooled source under pool key `song`.
   void PauseEffect(const std::string& song);
   void UnPauseEffect(const std::string& song);

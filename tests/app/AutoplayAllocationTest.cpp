@@ -15,14 +15,15 @@ namespace {
 
 /// Call chains that still allocate in steady play, by a function they pass through.
 constexpr std::string_view kStillAllocating[] = {
-    // Ads, attribution, analytics and the request log: events built as json and strings.
-    "AttributionEventLog::", "engine::AdSdk::", "engine::AdOverlay::", "engine::adwidgets::", "RequestManager::",
-    "AdsManager::", "AnalyticsManager::", "PGDataManager::", "ADataManager::", "Ads::", "UtilsAds::", "RateManager::",
-    "engine::RateBox::",
-    // Sounds and haptics: the first play of each effect makes its source (and voice); haptics.
-    "SoundManager::", "VibrationManager::", "engine::AudioSource::", "engine::AudioVoice::", "engine::AudioSystem::",
-    // Bullet's shapes on a state change.
-    "engine::PhysicsSystem::", "engine::PhysicsWorld::", "bt",
+    // The cross-promotion request, its URL and its retry; ad units made at the first load;
+    // analytics and attribution events first counted in a session; store keys written the
+    // first time.
+    "engine::AdSdk::", "RequestManager::", "AdsManager::", "AnalyticsManager::", "PGDataManager::", "ADataManager::",
+    "UtilsAds::", "Ads::", "RateManager::", "engine::RateBox::",
+    // Haptics: the device opened at the first vibration.
+    "VibrationManager::",
+    // A collider enabled when a game starts makes its shape.
+    "engine::PhysicsSystem::", "engine::PhysicsWorld::",
 };
 
 bool stillAllocating(const std::string& chain) {

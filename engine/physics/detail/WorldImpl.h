@@ -123,6 +123,15 @@ struct PhysicsWorld::Impl {
   bool resetPending = false;
   /// Scratch of startOver: body and joint slots in creation order.
   std::vector<std::uint32_t> orderScratch;
+  /// Room for the pair stacks of the two broadphase trees. A tree frees its own stack whenever
+  /// it is emptied (every start-over), and the first bounds update after would allocate it again.
+  std::vector<btDbvt::sStkNN> treeStacks[2];
+
+  /// Sizes the per-step and start-over scratch for every body and joint slot (on creation, so
+  /// that a step does not grow them).
+  void sizeScratch();
+  /// Points the broadphase trees' pair stacks at treeStacks (after each reset of the broadphase).
+  void keepTreeStacks();
 
   /// Grows Bullet's working arrays once at start (see the definition).
   void prewarm();

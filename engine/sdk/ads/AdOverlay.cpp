@@ -134,6 +134,12 @@ void AdOverlay::build() {
   fullscreen_ = Ref<GameObject>(&full);
 }
 
+void AdOverlay::prepare() {
+  if (built()) return;
+  build();
+  root_->setActive(false);
+}
+
 void AdOverlay::setBanner(const AdInfo* ad, BannerPosition position) {
   if (!ad && !built()) return;
   if (!built()) build();
@@ -146,7 +152,8 @@ void AdOverlay::setBanner(const AdInfo* ad, BannerPosition position) {
   bannerRect_->setAnchors({0.0f, top ? 1.0f : 0.0f}, {1.0f, top ? 1.0f : 0.0f});
   bannerRect_->setPivot({0.5f, top ? 1.0f : 0.0f});
   const Campaign& c = campaignOf(*ad);
-  bannerHeadline_->setText(std::string(c.title) + " \u2014 play free");
+  bannerLine_.assign(c.title).append(" \u2014 play free");
+  bannerHeadline_->setText(bannerLine_);
   bannerNetwork_->setText(ad->networkName);
   root_->setActive(true);
   banner_->setActive(true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/core/Ref.h"
 #include "engine/sdk/ads/AdTypes.h"
@@ -36,6 +37,8 @@ class AdOverlay {
   AdOverlay(const AdOverlay&) = delete;
   AdOverlay& operator=(const AdOverlay&) = delete;
 
+  /// Builds the ads' objects, hidden, ahead of the first ad (otherwise the first ad builds them).
+  void prepare();
   /// Shows `ad` in the banner strip at `position`; nullptr hides the strip.
   void setBanner(const AdInfo* ad, BannerPosition position);
   /// Puts a full-screen ad up.
@@ -84,6 +87,8 @@ class AdOverlay {
   int shownNote_ = -1;
   float shownProgress_ = -1.0f;
   bool fullscreenOpen_ = false;
+  /// The banner's headline as last put together.
+  std::string bannerLine_;
 };
 
 }  // namespace engine

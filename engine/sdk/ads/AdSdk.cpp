@@ -1,6 +1,7 @@
 #include "engine/sdk/ads/AdSdk.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -27,7 +28,7 @@ std::string upper(const char* s) {
   return out;
 }
 
-std::string errorName(AdErrorCode code) {
+const char* errorName(AdErrorCode code) {
   switch (code) {
     case AdErrorCode::NoFill: return "no fill";
     case AdErrorCode::NetworkError: return "network error";
@@ -40,9 +41,10 @@ std::string errorName(AdErrorCode code) {
   return "error";
 }
 
-std::string money(double v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "$%.4f", v);
+/// "$0.0123": fits the array's room for any revenue an ad reports.
+std::array<char, 32> money(double v) {
+  std::array<char, 32> buf;
+  std::snprintf(buf.data(), buf.size(), "$%.4f", v);
   return buf;
 }
 
@@ -58,6 +60,7 @@ AdSdk::AdSdk(World& world, AdSdkSettings settings)
   };
   overlay_ = std::make_unique<AdOverlay>(world, std::move(actions));
   debugger_ = std::make_unique<AdDebuggerView>(world, [this] { closeDebugger(); });
+  logLine_.reserve(256);
   // Room for the events of a busy frame, texts included, made once.
   for (EventQueue* q : {&queue_, &delivering_}) {
     q->slots.resize(16);
@@ -88,9 +91,6 @@ double AdSdk::uniform() { return static_cast<double>(random_()) / 4294967296.0; 
 
 double AdSdk::uniform(double lo, double hi) { return lo + (hi - lo) * uniform(); }
 
-void AdSdk::log(const std::string& line) const {
-  if (verbose_) Log::info("[AdSdk] " + line);
-}
 
 bool AdSdk::isValidSdkKey(const std::string& key) {
   if (key.size() != kSdkKeyLength) return false;
@@ -110,11 +110,13 @@ void AdSdk::initialize() {
   log("starting");
 }
 
+void AdSdk::prepare() { overlay_->prepare(); }
+
 void AdSdk::setHasUserConsent(bool consent) {
   hasUserConsent_ = consent;
   consentSet_ = true;
   changed();
-  log(std::string("user consent: ") + (consent ? "yes" : "no"));
+  log("user consent: ", consent ? "yes" : "no");
 }
 
 AdSdk::Unit* AdSdk::findUnit(const std::string& adUnit) {
@@ -206,7 +208,7 @@ void AdSdk::load(const std::string& adUnit, AdFormat format) {
   }
   const AdUnitState s = u->report.state;
   if (s == AdUnitState::Loading || s == AdUnitState::Ready || s == AdUnitState::Showing) {
-    log("load " + adUnit + ": already " + adUnitStateName(s));
+    log("load ", adUnit, ": already ", adUnitStateName(s));
     return;
   }
   startLoad(*u);
@@ -232,7 +234,7 @@ void AdSdk::startLoad(Unit& u) {
   if (u.pendingFill) drawAd(u, u.pending);
   u.answerAt = now() + latency;
   changed();
-  log("load " + std::string(adFormatName(format)) + " " + u.report.id);
+  log("load ", adFormatName(format), " ", u.report.id);
 }
 
 void AdSdk::drawAd(const Unit& u, AdInfo& a) {
@@ -259,10 +261,11 @@ void AdSdk::answerLoad(Unit& u) {
   if (u.pendingFill) {
     u.report.fills += 1;
     u.report.state = AdUnitState::Ready;
-    u.report.lastError = {};
+    u.report.lastError.code = AdErrorCode::NoFill;
+    u.report.lastError.message.clear();
     u.ad = u.pending;
     queue(Queued::Loaded, format, id, u.ad);
-    log("loaded " + std::string(adFormatName(format)) + " " + id + " from " + u.ad.networkName);
+    log("loaded ", adFormatName(format), " ", id, " from ", u.ad.networkName);
     if (format == AdFormat::Banner) {
       u.hasAd = true;
       u.impressed = false;
@@ -272,12 +275,12 @@ void AdSdk::answerLoad(Unit& u) {
   } else {
     u.report.failures += 1;
     u.report.state = AdUnitState::Failed;
-    const AdError error{u.pendingOutcome, u.pendingOutcome == AdErrorCode::NetworkError
-                                              ? "the ad network could not be reached"
-                                              : "no ad to show for this request"};
-    u.report.lastError = error;
+    AdError& error = u.report.lastError;
+    error.code = u.pendingOutcome;
+    error.message.assign(u.pendingOutcome == AdErrorCode::NetworkError ? "the ad network could not be reached"
+                                                                       : "no ad to show for this request");
     queue(Queued::LoadFailed, format, id, error);
-    log("load failed " + std::string(adFormatName(format)) + " " + id + ": " + errorName(error.code));
+    log("load failed ", adFormatName(format), " ", id, ": ", errorName(error.code));
     // A banner keeps what it shows and tries again on its own, as banners do.
     if (format == AdFormat::Banner) u.refreshAt = now() + std::min(settings_.bannerRefresh, 10.0f);
   }
@@ -346,7 +349,7 @@ void AdSdk::show(const std::string& adUnit, AdFormat format, const std::string& 
   const AdInfo& ad = u->ad;
   queue(Queued::Displayed, format, adUnit, ad);
   queue(Queued::RevenuePaid, format, adUnit, ad);
-  log("show " + std::string(adFormatName(format)) + " " + adUnit + " (" + ad.networkName + ", " + money(ad.revenue) + ")");
+  log("show ", adFormatName(format), " ", adUnit, " (", ad.networkName, ", ", money(ad.revenue).data(), ")");
   changed();
 }
 
@@ -363,7 +366,7 @@ void AdSdk::grantRewardIfWatched() {
   showing_.rewardGranted = true;
   const std::string& id = u->report.id;
   queue(Queued::Reward, u->report.format, id, u->ad);
-  log("reward granted for " + id);
+  log("reward granted for ", id);
   changed();
 }
 
@@ -377,7 +380,7 @@ void AdSdk::closeFullscreenAd() {
   showing_ = Showing{};
   overlay_->closeFullscreen();
   queue(Queued::Hidden, format, id, u->ad);
-  log("hidden " + std::string(adFormatName(format)) + " " + id);
+  log("hidden ", adFormatName(format), " ", id);
   changed();
 }
 
@@ -388,7 +391,7 @@ void AdSdk::clickFullscreenAd() {
   const AdFormat format = u->report.format;
   const std::string& id = u->report.id;
   queue(Queued::Clicked, format, id, u->ad);
-  log("clicked " + std::string(adFormatName(format)) + " " + id);
+  log("clicked ", adFormatName(format), " ", id);
   changed();
 }
 
@@ -461,7 +464,7 @@ void AdSdk::clickBanner(const std::string& adUnit) {
   if (!u || !u->report.bannerShown || !u->hasAd) return;
   u->report.clicks += 1;
   queue(Queued::Clicked, AdFormat::Banner, adUnit, u->ad);
-  log("clicked banner " + adUnit);
+  log("clicked banner ", adUnit);
   changed();
 }
 
@@ -514,10 +517,10 @@ void AdSdk::refreshDebugger() {
     const AdUnitReport& r = u.report;
     std::string state = adUnitStateName(r.state);
     if (r.format == AdFormat::Banner) state += r.bannerShown ? ", shown" : ", hidden";
-    if (r.state == AdUnitState::Failed) state += " (" + errorName(r.lastError.code) + ")";
+    if (r.state == AdUnitState::Failed) state.append(" (").append(errorName(r.lastError.code)).append(")");
     rows.push_back(upper(adFormatName(r.format)) + "   " + id + "\n" + state + "   loads " + std::to_string(r.loads) +
                    "   filled " + std::to_string(r.fills) + "   failed " + std::to_string(r.failures) + "   shown " +
-                   std::to_string(r.impressions) + "   clicks " + std::to_string(r.clicks) + "   " + money(r.revenue));
+                   std::to_string(r.impressions) + "   clicks " + std::to_string(r.clicks) + "   " + money(r.revenue).data());
   }
   if (rows.empty()) rows.push_back("No ad unit has been used yet");
   debugger_->setContent(header, rows);
@@ -529,7 +532,7 @@ void AdSdk::frameStep(World&) {
   const double t = now();
   if (startAt_ >= 0.0 && !configuration_.isInitialized && t + kEpsilon >= startAt_) {
     configuration_ = AdSdkConfiguration{settings_.consentDialogState, settings_.countryCode, true};
-    log("started (country " + configuration_.countryCode + ")");
+    log("started (country ", configuration_.countryCode, ")");
     queue(Queued::SdkInitialized, AdFormat::Banner, std::string());
     changed();
   }

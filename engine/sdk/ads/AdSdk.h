@@ -5,9 +5,11 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Log.h"
 #include "engine/core/System.h"
 #include "engine/sdk/ads/AdSdkSettings.h"
 #include "engine/sdk/ads/AdTypes.h"
@@ -89,6 +91,10 @@ class AdSdk final : public System {
   const AdSdkConfiguration& sdkConfiguration() const { return configuration_; }
   /// Whether `key` has the form of an account key.
   static bool isValidSdkKey(const std::string& key);
+
+  /// Builds what the SDK puts on screen ahead of the first ad, so that showing one makes no
+  /// objects; a game calls it while it loads (the first ad does it otherwise).
+  void prepare();
 
   // --- Privacy ---
   /// Consent to personalised ads. Until it is set, ads are personalised; without it they are
@@ -222,7 +228,14 @@ class AdSdk final : public System {
   void queue(Queued kind, AdFormat format, const std::string& adUnit, const AdError& error);
   void dispatch(const QueuedEvent& event);
   void deliver();
-  void log(const std::string& line) const;
+  /// A verbose line: "[AdSdk] " and the parts, put together only when verbose logging is on.
+  template <class... Parts>
+  void log(const Parts&... parts) const {
+    if (!verbose_) return;
+    logLine_.assign("[AdSdk] ");
+    (logLine_.append(std::string_view(parts)), ...);
+    Log::info(logLine_);
+  }
   void changed() { ++revision_; }
   Unit* shownBanner();
 
@@ -249,6 +262,8 @@ class AdSdk final : public System {
   Showing showing_;
   uint64_t revision_ = 0;
   uint64_t debuggerRevision_ = 0;
+  /// The verbose line being written; keeps its room from line to line.
+  mutable std::string logLine_;
   std::unique_ptr<AdOverlay> overlay_;
   std::unique_ptr<AdDebuggerView> debugger_;
 };

@@ -248,6 +248,25 @@ TEST_F(AdsManagerTest, EveryDisplayClickAndPaidImpressionReachesAnalytics) {
   EXPECT_EQ(session.ads_banner[0].placement, "MY_BANNER_PLACEMENT");
 }
 
+TEST_F(AdsManagerTest, PaidRecordsMadeAheadForALevelWriteWhatAFreshRecordWrites) {
+  build(certainAds(), {}, [](AdsManager& a) { a.delayInterstitialOverride = 0.0f; });
+  std::vector<AdData> fresh;
+  sdk->interstitialEvents().revenuePaid.addListener(
+      [&](const std::string& unit, const engine::AdInfo& info) { fresh.push_back(ads->OnAdRevenuePaidEvent(unit, info)); });
+  ads->ShowInterstitial([] {});
+  for (int i = 0; i < 3; ++i) {
+    analytics->PrepareLevelRecords();
+    ads->ShowInterstitial([] {});
+    frames(1);
+    closeAd();
+    seconds(0.2);
+  }
+  const std::vector<AdData>& kept = analytics->GetSession().ads_interstitial;
+  ASSERT_EQ(kept.size(), 3u);
+  ASSERT_EQ(fresh.size(), 3u);
+  for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(ToJsonText(kept[i].ToJson()), ToJsonText(fresh[i].ToJson())) << i;
+}
+
 TEST_F(AdsManagerTest, TheTenthInterstitialSendsItsMilestone) {
   build(certainAds(), {}, [](AdsManager& a) { a.delayInterstitialOverride = 0.0f; });
   ads->ShowInterstitial([] {});

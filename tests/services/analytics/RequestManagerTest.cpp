@@ -88,6 +88,24 @@ TEST_F(RequestManagerTest, RequestLinesOnlyUnderTheirFlagAndErrorsNameTheTransfe
   EXPECT_FALSE(log.contains(requests().GetDeviceKey()));
 }
 
+TEST_F(RequestManagerTest, PostLinesReadInFullWithIdentifiersRedactedAndNothingLeftOfTheLineBefore) {
+  build(false);
+  hub->pgConfig.activeLogs = PGLogCategories::LDRequests;
+  engine::LogCapture log;
+  const std::string uri = root.root + "6/session?&device_key=abc123&game_key=k";
+  requests().SendPost(uri, R"({"device_key":"abc123","tenjin":{"advertising_id":"q"},"k":1})");
+  requests().SendPost(root.root + "6/s", "{}");
+  std::vector<std::string> lines;
+  for (const engine::LogCapture::Line& l : log.lines()) {
+    if (l.text.rfind("[Ludora - Request]", 0) == 0) lines.push_back(l.text);
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "[Ludora - Request][POST] " + root.root +
+                           R"(6/session?&device_key=<redacted>&game_key=k = {"device_key":"<redacted>","tenjin":{"advertising_id":"<redacted>"},"k":1})",
+                       "[Ludora - Request][POST] " + root.root + "6/s = {}"}));
+  settle();
+}
+
 TEST_F(RequestManagerTest, WithoutAGivenRootAStoreBuildRefusesAPlainHttpProductionRoot) {
   ScopedBuildKind storeBuild(BuildKind::Store);
   root.root.clear();
