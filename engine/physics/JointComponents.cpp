@@ -56,15 +56,18 @@ JointId CharacterJoint::create(PhysicsSystem& system, BodyId own, BodyId connect
 
 void PhysicsSystem::addJoint(Joint& j) {
   joints_.push_back(&j);
+  ++jointGraphVersion_;
   syncJoint(j);
 }
 
 void PhysicsSystem::removeJoint(Joint& j) {
   destroyJoint(j);
   std::erase(joints_, &j);
+  ++jointGraphVersion_;
 }
 
 void PhysicsSystem::destroyJoint(Joint& j) {
+  if (!j.joint_.isNull() || !j.ownBody_.isNull()) ++jointGraphVersion_;
   if (physics_.isValid(j.joint_)) physics_.destroyJoint(j.joint_);
   j.joint_ = {};
   j.ownBody_ = {};
@@ -88,6 +91,7 @@ void PhysicsSystem::syncJoint(Joint& j) {
   }
   destroyJoint(j);
   j.joint_ = j.create(*this, ownBody, connectedBody);
+  ++jointGraphVersion_;
   j.ownBody_ = ownBody;
   j.connectedBody_ = connectedBody;
   j.createFailed_ = j.joint_.isNull();
