@@ -8,7 +8,7 @@ made, the old level going). The first dump is what ran before the first frame (s
 the last frame with the shutdown after it: both are counted apart. Inclusive cost of a function in a dump: its own cost plus what its calls cost,
 not counting calls to itself.
 
-  frame_costs.py DUMP_PREFIX --load REGEX --fn NAME=REGEX ... [--top N]
+  frame_costs.py DUMP_PREFIX --load REGEX --fn NAME=REGEX ... [--top N] [--callers REGEX]
 """
 
 import argparse
@@ -19,12 +19,13 @@ from collections import defaultdict
 
 
 def parse(path):
-    """Returns (total, {function: inclusive}) for one callgrind dump."""
+    """Returns (total, {function: inclusive}, {(caller, callee): inclusive}) for one dump."""
     names = {"fn": {}, "fl": {}, "ob": {}}
     space = {"fn": "fn", "cfn": "fn", "fl": "fl", "fi": "fl", "fe": "fl", "cfi": "fl", "cfl": "fl",
              "ob": "ob", "cob": "ob"}
     positions = 1
     inclusive = defaultdict(int)
+    calls = defaultdict(int)
     total = 0
     fn = None
     callee = None  # set by a calls= line: the next cost line is that call's inclusive cost
@@ -54,6 +55,7 @@ def parse(path):
                 if callee is not None:
                     if callee != fn:
                         inclusive[fn] += cost
+                        calls[(fn, callee)] += cost
                     callee = None
                 else:
                     inclusive[fn] += cost
@@ -71,7 +73,7 @@ def parse(path):
                 positions = len(line.split(":", 1)[1].split())
             elif line.startswith("totals:") or line.startswith("summary:"):
                 total = int(line.split(":", 1)[1].split()[0])
-    return total, inclusive
+    return total, inclusive, calls
 
 
 def main():
@@ -80,6 +82,7 @@ def main():
     ap.add_argument("--load", required=True, help="regex of a function that marks a load frame")
     ap.add_argument("--fn", action="append", default=[], help="LABEL=REGEX (first function matching)")
     ap.add_argument("--top", type=int, default=0)
+    ap.add_argument("--callers", default="", help="regex: list who calls the matching functions in steady frames")
     args = ap.parse_args()
 
     def number(p):
@@ -92,11 +95,13 @@ def main():
     load = re.compile(args.load)
     wanted = [(label, re.compile(rx)) for label, rx in (s.split("=", 1) for s in args.fn)]
     sums = {"steady": defaultdict(int), "load": defaultdict(int)}
+    callers = defaultdict(int)
+    callers_of = re.compile(args.callers) if args.callers else None
     frames = {"steady": 0, "load": 0}
     totals = {"steady": 0, "load": 0}
     matched = {}
     for index, path in enumerate(dumps):
-        total, inclusive = parse(path)
+        total, inclusive, calls = parse(path)
         if index == 0:
             print(f"start-up before the first frame: {total} instructions")
             continue
@@ -109,6 +114,10 @@ def main():
         acc = sums[kind]
         for name, cost in inclusive.items():
             acc[name] += cost
+        if callers_of and kind == "steady":
+            for (caller, callee), cost in calls.items():
+                if callers_of.search(callee):
+                    callers[(caller, callee)] += cost
     for label, rx in wanted:
         for kind in ("steady", "load"):
             for name in sums[kind]:
@@ -125,6 +134,13 @@ def main():
         n = max(1, frames["steady"])
         for name, cost in sorted(sums["steady"].items(), key=lambda kv: -kv[1])[: args.top]:
             print(f"  {cost // n:>10}  {name}")
+
+
+    if callers_of:
+        print(f"callers in steady frames, per frame:")
+        n = max(1, frames["steady"])
+        for (caller, callee), cost in sorted(callers.items(), key=lambda kv: -kv[1])[:40]:
+            print(f"  {cost // n:>10}  {caller}  ->  {callee}")
 
 
 if __name__ == "__main__":

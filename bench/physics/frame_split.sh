@@ -4,29 +4,31 @@
 # reports delivered) and the whole frame, per frame, as multiples of Bullet's step.
 #
 # callgrind dumps once per frame. A frame in which a level is made or replaced (Game::Reset: the
-# template copied, the old level going) or a shared library is opened (libcurl at the first
-# request) is a load frame: load frames are summed and shown apart from the steady frames, never
+# template copied, the old level going), a shared library is opened (libcurl at the first
+# request) or a sound is read and decoded (at its first play) is a load frame: load frames are summed and shown apart from the steady frames, never
 # dropped. Start-up before the first frame and the shutdown
 # after the last are left out of both.
-#   bench/physics/frame_split.sh SNIPDROP_BINARY [FRAMES] [ASSETS_DIR] [TOP]
-# TOP > 0 also lists the TOP functions with the most inclusive instructions per steady frame.
+#   bench/physics/frame_split.sh SNIPDROP_BINARY [FRAMES] [ASSETS_DIR] [TOP] [CALLERS]
+# TOP > 0 also lists the TOP functions with the most inclusive instructions per steady frame;
+# CALLERS (a regex of function names) lists who calls those in steady frames, and at what cost.
 set -euo pipefail
 bin=${1:?usage: frame_split.sh SNIPDROP_BINARY [FRAMES] [ASSETS_DIR] [TOP]}
 frames=${2:-2400}
 assets=${3:-$(cd "$(dirname "$0")/../.." && pwd)/assets}
 top=${4:-0}
+callers=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 valgrind --tool=callgrind --dump-before='engine::World::runFrame*' --callgrind-out-file="$out/cg" \
   "$bin" --assets "$assets" --headless --autoplay --frames "$frames" --data-dir "$out/data" >/dev/null 2>&1
-python3 "$here/frame_costs.py" "$out/cg" --top "$top" --load '^Game::Reset\(\)$|^engine::SharedLibrary::open\(' \
+python3 "$here/frame_costs.py" "$out/cg" --top "$top" --callers "$callers" --load '^Game::Reset\(\)$|^engine::SharedLibrary::open\(|^engine::AudioClip::load\(' \
   --fn 'frame=^engine::World::runFrame\(double\)' \
   --fn 'physics=^engine::PhysicsSystem::fixedStep\(engine::World&, float\)' \
   --fn 'bridge=^engine::PhysicsWorld::step\(float\)' \
   --fn 'bullet=^btDiscreteDynamicsWorld::stepSimulation\(' \
   --fn 'rope=^engine::RopeSystem::fixedStep\(engine::World&, float\)' >"$out/costs"
-grep -v '^  ' "$out/costs" | grep -v '^most' || true
+sed -n '/^most\|^callers/q;p' "$out/costs" | grep -v '^  ' || true
 value() { awk -v kind="$1" -v label="$2" '
   /^[a-z]+ frames:/ { current = $1 } current == kind && $1 == label { print $2 }' "$out/costs"; }
 count() { awk -v kind="$1" '$1 == kind && $2 == "frames:" { gsub(",", "", $3); print $3 }' "$out/costs"; }
@@ -47,4 +49,4 @@ report() {
 }
 report steady
 report load
-if [ "$top" -gt 0 ]; then sed -n '/^most/,$p' "$out/costs"; fi
+if [ "$top" -gt 0 ] || [ -n "$callers" ]; then sed -n '/^most\|^callers/,$p' "$out/costs"; fi
