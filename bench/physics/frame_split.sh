@@ -5,14 +5,19 @@
 #
 # callgrind dumps once per frame. A frame in which a level is made or replaced (Game::Reset: the
 # template copied, the old level going), a shared library is opened (libcurl at the first
-# request) or a sound is read and decoded (at its first play) is a load frame: load frames are summed and shown apart from the steady frames, never
-# dropped. Start-up before the first frame and the shutdown
-# after the last are left out of both.
+# request) or a sound is read and decoded (at its first play) is a load frame: load frames are
+# summed and shown apart from the steady frames, never dropped. Start-up before the first frame
+# and the shutdown after the last are left out of both.
+#
+# Bullet does not simulate the game's rope, so every figure is against Bullet's step of the
+# bodies alone; "the whole frame but the rope" leaves the rope out on the other side too.
+# bench/game's bench_level_physics times Bullet with the rope built as a chain of spheres and
+# point-to-point constraints beside the game's step with its rope.
 #   bench/physics/frame_split.sh SNIPDROP_BINARY [FRAMES] [ASSETS_DIR] [TOP] [CALLERS]
 # TOP > 0 also lists the TOP functions with the most inclusive instructions per steady frame;
 # CALLERS (a regex of function names) lists who calls those in steady frames, and at what cost.
 set -euo pipefail
-bin=${1:?usage: frame_split.sh SNIPDROP_BINARY [FRAMES] [ASSETS_DIR] [TOP]}
+bin=${1:?usage: frame_split.sh SNIPDROP_BINARY [FRAMES] [ASSETS_DIR] [TOP] [CALLERS]}
 frames=${2:-2400}
 assets=${3:-$(cd "$(dirname "$0")/../.." && pwd)/assets}
 top=${4:-0}
@@ -43,6 +48,7 @@ report() {
   printf "  the bridge's step (PhysicsWorld)    %12d  %.3fx\n" "$world" "$(echo "$world / $bullet" | bc -l)"
   printf "  the game's physics step (components)%12d  %.3fx\n" "$physics" "$(echo "$physics / $bullet" | bc -l)"
   printf "  the rope solver                     %12d  %.3fx\n" "$rope" "$(echo "$rope / $bullet" | bc -l)"
+  printf "  the rope and the physics step       %12d  %.3fx\n" "$((rope + physics))" "$(echo "($rope + $physics) / $bullet" | bc -l)"
   printf "  the whole frame                     %12d  %.3fx\n" "$run" "$(echo "$run / $bullet" | bc -l)"
   printf "  the whole frame but the rope        %12d  %.3fx\n" "$((run - rope))" "$(echo "($run - $rope) / $bullet" | bc -l)"
   printf "  per frame                           %12d\n" "$((run / n))"
