@@ -1,5 +1,6 @@
 #include "BulletClone.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -20,7 +21,7 @@ BulletClone::BulletClone(btDiscreteDynamicsWorld& source) {
   world_->getSolverInfo() = source.getSolverInfo();
   world_->setForceUpdateAllAabbs(source.getForceUpdateAllAabbs());
 
-  std::unordered_map<const btCollisionObject*, btRigidBody*> copies;
+  std::unordered_map<const btCollisionObject*, btRigidBody*>& copies = copies_;
   const btCollisionObjectArray& all = source.getCollisionObjectArray();
   for (int i = 0; i < all.size(); ++i) {
     const btCollisionObject* o = all[i];
@@ -97,6 +98,66 @@ BulletClone::BulletClone(btDiscreteDynamicsWorld& source) {
     world_->addConstraint(copy.get(), noCollision);
     constraints_.push_back(std::move(copy));
   }
+}
+
+int BulletClone::addChain(const std::vector<ChainParticle>& particles, const std::vector<bool>& links, float damping) {
+  // A group of its own, which the spheres leave out of their mask: no sphere meets another.
+  constexpr int kChainGroup = 1 << 14;
+  std::vector<btRigidBody*> spheres(particles.size(), nullptr);
+  int made = 0;
+  for (size_t i = 0; i < particles.size(); ++i) {
+    const ChainParticle& p = particles[i];
+    if (p.fixed || p.on != nullptr || !(p.mass > 0.0f)) continue;
+    shapes_.push_back(std::make_unique<btSphereShape>(p.radius));
+    btVector3 inertia(0, 0, 0);
+    shapes_.back()->calculateLocalInertia(p.mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(p.mass, nullptr, shapes_.back().get(), inertia);
+    info.m_startWorldTransform.setIdentity();
+    info.m_startWorldTransform.setOrigin(p.position);
+    info.m_linearDamping = std::min(std::max(damping, 0.0f), 1.0f);
+    auto body = std::make_unique<btRigidBody>(info);
+    body->forceActivationState(DISABLE_DEACTIVATION);
+    world_->addRigidBody(body.get(), kChainGroup, btBroadphaseProxy::AllFilter & ~kChainGroup);
+    spheres[i] = body.get();
+    objects_.push_back(std::move(body));
+    ++made;
+  }
+  auto bodyOf = [&](size_t i) -> btRigidBody* {
+    if (spheres[i] != nullptr) return spheres[i];
+    if (particles[i].on == nullptr) return nullptr;
+    const auto it = copies_.find(particles[i].on);
+    return it == copies_.end() ? nullptr : it->second;
+  };
+  for (size_t i = 0; i + 1 < particles.size() && i < links.size(); ++i) {
+    if (!links[i]) continue;
+    btRigidBody* a = bodyOf(i);
+    btRigidBody* b = bodyOf(i + 1);
+    if (a == nullptr && b == nullptr) continue;  // both fixed, or both off the chain
+    if (a != nullptr && a == b) continue;        // both on one body
+    const btVector3 middle = (particles[i].position + particles[i + 1].position) * 0.5f;
+    std::unique_ptr<btPoint2PointConstraint> link;
+    if (a != nullptr && b != nullptr) {
+      link = std::make_unique<btPoint2PointConstraint>(*a, *b, a->getWorldTransform().invXform(middle),
+                                                       b->getWorldTransform().invXform(middle));
+    } else {
+      btRigidBody* one = a != nullptr ? a : b;
+      link = std::make_unique<btPoint2PointConstraint>(*one, one->getWorldTransform().invXform(middle));
+    }
+    world_->addConstraint(link.get(), true);
+    links_.push_back(link.get());
+    constraints_.push_back(std::move(link));
+  }
+  return made;
+}
+
+float BulletClone::widestChainGap() const {
+  float widest = 0.0f;
+  for (const btPoint2PointConstraint* link : links_) {
+    const btVector3 a = link->getRigidBodyA().getWorldTransform() * link->getPivotInA();
+    const btVector3 b = link->getRigidBodyB().getWorldTransform() * link->getPivotInB();
+    widest = std::max(widest, static_cast<float>((a - b).length()));
+  }
+  return widest;
 }
 
 BulletClone::~BulletClone() {

@@ -47,6 +47,10 @@ class Joint : public Component {
   /// The physics world refused the joint for these bodies (logged once); not retried until a
   /// body changes.
   bool createFailed_ = false;
+  /// The joint graph's version and the connected body when the joint was last checked: while
+  /// both stay, the joint is as it should be.
+  std::uint64_t checkedGraph_ = 0;
+  const Rigidbody* checkedConnected_ = nullptr;
 };
 
 /// Limits of a hinge, in degrees, of the body's turn about the axis relative to the connected

@@ -56,15 +56,18 @@ JointId CharacterJoint::create(PhysicsSystem& system, BodyId own, BodyId connect
 
 void PhysicsSystem::addJoint(Joint& j) {
   joints_.push_back(&j);
+  ++jointGraphVersion_;
   syncJoint(j);
 }
 
 void PhysicsSystem::removeJoint(Joint& j) {
   destroyJoint(j);
   std::erase(joints_, &j);
+  ++jointGraphVersion_;
 }
 
 void PhysicsSystem::destroyJoint(Joint& j) {
+  if (!j.joint_.isNull() || !j.ownBody_.isNull()) ++jointGraphVersion_;
   if (physics_.isValid(j.joint_)) physics_.destroyJoint(j.joint_);
   j.joint_ = {};
   j.ownBody_ = {};
@@ -73,24 +76,27 @@ void PhysicsSystem::destroyJoint(Joint& j) {
 }
 
 void PhysicsSystem::syncJoint(Joint& j) {
+  const Rigidbody* connected = j.connectedBody.get();
+  // No body or joint came, went or changed kind since the last check, and connectedBody is the
+  // same: the joint is as that check left it.
+  if (j.checkedGraph_ == jointGraphVersion_ && j.checkedConnected_ == connected) return;
   const Rigidbody* own = j.gameObject().getComponent<Rigidbody>();
   const BodyId ownBody = own ? own->body() : BodyId{};
-  const Rigidbody* connected = j.connectedBody.get();
   const BodyId connectedBody = connected ? connected->body() : BodyId{};
   // Waits for both bodies; an empty connectedBody is the world.
   if (ownBody.isNull() || (connected && connectedBody.isNull())) {
     destroyJoint(j);
-    return;
+  } else if (j.ownBody_ != ownBody || j.connectedBody_ != connectedBody ||
+             (!j.createFailed_ && !physics_.isValid(j.joint_))) {
+    destroyJoint(j);
+    j.joint_ = j.create(*this, ownBody, connectedBody);
+    ++jointGraphVersion_;
+    j.ownBody_ = ownBody;
+    j.connectedBody_ = connectedBody;
+    j.createFailed_ = j.joint_.isNull();
   }
-  if (j.ownBody_ == ownBody && j.connectedBody_ == connectedBody &&
-      (j.createFailed_ || physics_.isValid(j.joint_))) {
-    return;
-  }
-  destroyJoint(j);
-  j.joint_ = j.create(*this, ownBody, connectedBody);
-  j.ownBody_ = ownBody;
-  j.connectedBody_ = connectedBody;
-  j.createFailed_ = j.joint_.isNull();
+  j.checkedGraph_ = jointGraphVersion_;
+  j.checkedConnected_ = connected;
 }
 
 void PhysicsSystem::jointedBodies(const Rigidbody& body, std::vector<Rigidbody*>& out) const {

@@ -38,13 +38,15 @@ std::optional<RayHit> PhysicsWorld::rayCast(glm::vec3 origin, glm::vec3 directio
   w.shapes.forEach([&](std::uint32_t index, const Impl::ShapeRecord& rec) {
     if (!rec.def.enabled || (rec.def.trigger && !filter.hitTriggers)) return;
     if (!filter.ignoreBody.isNull() && w.bodies.handle(rec.body) == filter.ignoreBody) return;
-    const btTransform t = w.bodies.at(rec.body).rigid->getWorldTransform() * rec.inCom;
+    const btTransform& body = w.bodies.at(rec.body).rigid->getWorldTransform();
     // A shape whose bounding sphere the ray passes by (within the nearest hit so far) cannot be
     // hit: skipped before the exact test, with a margin for rounding, so answers are unchanged.
-    const btVector3 toCenter = t.getOrigin() - o;
+    // Its centre is the origin of body * inCom, worked out alone: most shapes go no further.
+    const btVector3 toCenter = body(rec.inCom.getOrigin()) - o;
     const float along = std::clamp(toCenter.dot(d), 0.0f, best);
     const float reach2 = physics_detail::boundingRadiusSquared(rec.def.geometry) * 1.002f + 1e-6f;
     if ((toCenter - d * along).length2() > reach2) return;
+    const btTransform t = body * rec.inCom;
     const btVector3 localOrigin = t.invXform(o);
     const btVector3 localDir = t.getBasis().transpose() * d;
     const physics_detail::LocalRayResult r = physics_detail::rayAgainstShape(rec.def.geometry, localOrigin, localDir, best);

@@ -113,6 +113,8 @@ void PhysicsSystem::addRigidbody(Rigidbody& rb) {
   rb.seenVersion_ = rb.transform().version();
   rb.depth_ = depthOf(rb.gameObject());
   rigidbodies_.push_back(&rb);
+  ++jointGraphVersion_;
+  rb.loadVersion_ = 0;  // a load found in another world says nothing of this one
   if (writeOrder_.capacity() < rigidbodies_.capacity()) writeOrder_.reserve(rigidbodies_.capacity());
   // Room for the bodies jointed to it, which a rope pulling it works out every step.
   if (rb.ropeLoadMass > 0.0f) rb.load_.reserve(kRopeLoadBodies);
@@ -123,6 +125,7 @@ void PhysicsSystem::addRigidbody(Rigidbody& rb) {
 void PhysicsSystem::removeRigidbody(Rigidbody& rb) {
   std::erase(rigidbodies_, &rb);
   writeOrderDirty_ = true;
+  ++jointGraphVersion_;
   if (rb.body_.isNull()) return;
   std::vector<Collider*> moved;
   for (Collider* c : colliders_) {
@@ -160,6 +163,7 @@ void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
   if (rb.isKinematic != rb.appliedKinematic_) {
     physics_.setBodyType(b, rb.isKinematic ? BodyType::Kinematic : BodyType::Dynamic);
     rb.appliedKinematic_ = rb.isKinematic;
+    ++jointGraphVersion_;
   }
   if (rb.constraints != rb.appliedConstraints_) {
     physics_.setLinearFactor(b, factorsFrom(rb.constraints, kFreezePositionX));

@@ -56,6 +56,9 @@ class PhysicsSystem final : public System {
   /// Fills `out` with `body` and every dynamic body joined to it through joints, directly or
   /// through others (`body` first; it alone when it is not dynamic).
   void jointedBodies(const Rigidbody& body, std::vector<Rigidbody*>& out) const;
+  /// Changes whenever what jointedBodies finds may change: a rigid body or joint comes or goes,
+  /// a joint is made or dropped in the physics world, a body turns kinematic or dynamic.
+  std::uint64_t jointGraphVersion() const { return jointGraphVersion_; }
 
  private:
   friend class Rigidbody;
@@ -104,6 +107,7 @@ class PhysicsSystem final : public System {
   /// Bodies a rope's load is expected to have at most (a character's limbs); more only allocates.
   static constexpr size_t kRopeLoadBodies = 16;
   bool writeOrderDirty_ = false;
+  std::uint64_t jointGraphVersion_ = 1;
   std::vector<Collider*> colliders_;
   std::vector<Joint*> joints_;
   std::vector<ColliderSlot> slots_;

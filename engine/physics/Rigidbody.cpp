@@ -25,6 +25,7 @@ void Rigidbody::setIsKinematic(bool kinematic) {
   if (!system_ || body_.isNull() || appliedKinematic_ == kinematic) return;
   system_->physics().setBodyType(body_, kinematic ? BodyType::Kinematic : BodyType::Dynamic);
   appliedKinematic_ = kinematic;
+  ++system_->jointGraphVersion_;
 }
 
 glm::vec3 Rigidbody::velocity() const {
@@ -88,13 +89,21 @@ void Rigidbody::wakeUp() {
   if (!body_.isNull()) system_->physics().wake(body_);
 }
 
+const std::vector<Rigidbody*>& Rigidbody::load() const {
+  // The walk over the joints is the same every step until a joint or body changes.
+  if (loadVersion_ != system_->jointGraphVersion()) {
+    system_->jointedBodies(*this, load_);
+    loadVersion_ = system_->jointGraphVersion();
+  }
+  return load_;
+}
+
 float Rigidbody::inverseMass() const {
   if (body_.isNull()) return 0.0f;
   const float own = system_->physics().inverseMass(body_);
   if (!(ropeLoadMass > 0.0f) || !(own > 0.0f)) return own;
-  system_->jointedBodies(*this, load_);
   float total = 0.0f;
-  for (const Rigidbody* rb : load_) total += system_->physics().mass(rb->body_);
+  for (const Rigidbody* rb : load()) total += system_->physics().mass(rb->body_);
   return total > 0.0f ? 1.0f / total : own;
 }
 
@@ -107,13 +116,13 @@ void Rigidbody::applyImpulse(const glm::vec3& impulse, const glm::vec3& worldPoi
   }
   // Shared out by mass: every body of the load gets the same change of velocity, the one the rope
   // solved for with the load's mass; the turning part stays with this body.
-  system_->jointedBodies(*this, load_);
+  const std::vector<Rigidbody*>& load = this->load();
   float total = 0.0f;
-  for (const Rigidbody* rb : load_) total += w.mass(rb->body_);
+  for (const Rigidbody* rb : load) total += w.mass(rb->body_);
   if (!(total > 0.0f)) return;
   const glm::vec3 centre = w.centerOfMass(body_);
   w.applyAngularImpulse(body_, glm::cross(worldPoint - centre, impulse));
-  for (const Rigidbody* rb : load_) w.applyImpulse(rb->body_, impulse * (w.mass(rb->body_) / total));
+  for (const Rigidbody* rb : load) w.applyImpulse(rb->body_, impulse * (w.mass(rb->body_) / total));
 }
 
 glm::quat Rigidbody::rotation() const {

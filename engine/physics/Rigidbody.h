@@ -118,8 +118,12 @@ class Rigidbody final : public Component, public RopeBodyLink {
   glm::vec3 pendingAngularVelocity_{0.0f};
   /// Depth in the scene tree: dynamic parents write their poses back before their children.
   int depth_ = 0;
-  /// Scratch: the bodies a rope's pull is shared with.
+  /// The bodies a rope's pull is shared with, as found at loadVersion_ of the joint graph (0:
+  /// not yet).
   mutable std::vector<Rigidbody*> load_;
+  mutable std::uint64_t loadVersion_ = 0;
+  /// load_, found again when the joint graph changed since.
+  const std::vector<Rigidbody*>& load() const;
 };
 
 }  // namespace engine

@@ -28,6 +28,7 @@ RopeSimulation::RopeSimulation(const RopeDesc& desc)
   inextensibleLink_.resize(elements_.size(), 0);
   holder_.resize(particles_.size(), -1);
   node_.resize(particles_.size(), -1);
+  plannedNodes_.resize(particles_.size(), -1);
   tethers_.reserve(2 * particles_.size());
   bodyTethers_.reserve(2 * particles_.size());
   plan_.resize(elements_.size());
@@ -64,6 +65,7 @@ bool RopeSimulation::tear(int elementIndex) {
 }
 
 void RopeSimulation::rebuildConstraints() {
+  ++constraintsGeneration_;
   constraints_.clear();  // keeps its capacity: one slot per element
   for (size_t e = 0; e < elements_.size(); ++e) {
     const RopeElement& el = elements_[e];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -188,6 +189,12 @@ class RopeSimulation {
   std::vector<int> stiffRows_;
   /// Indices into the world's prepared colliders near this rope for the step.
   std::vector<int> candidates_;
+  /// Counts rebuildConstraints(); with node_ and the substep's length it is what the tethers and
+  /// plan_ were made from (plannedNodes_, plannedGeneration_, plannedH_).
+  std::uint64_t constraintsGeneration_ = 1;
+  std::vector<int> plannedNodes_;
+  std::uint64_t plannedGeneration_ = 0;
+  float plannedH_ = 0.0f;
 };
 
 }  // namespace engine

@@ -100,8 +100,15 @@ void RopeSimulation::beginStep(RopeWorld& world, float dt, float h) {
     }
     node_[static_cast<size_t>(i)] = node;
   }
-  buildTethers();
-  planRows(h);
+  // The tethers and the rows' plan follow from what moves each particle, the constraints and the
+  // substep: made again only when one of those changed since the step that made them.
+  if (plannedGeneration_ != constraintsGeneration_ || plannedH_ != h || plannedNodes_ != node_) {
+    buildTethers();
+    planRows(h);
+    plannedNodes_ = node_;  // the same size: no allocation
+    plannedGeneration_ = constraintsGeneration_;
+    plannedH_ = h;
+  }
   findCandidateColliders(world, dt);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/graphics/DecalRenderer.h"
+#include "engine/graphics/GraphicsSystem.h"
 #include "engine/graphics/MeshRenderer.h"
 #include "engine/graphics/ParticleSystem.h"
 #include "engine/graphics/SceneCamera.h"
@@ -99,6 +100,9 @@ void BodyEffects::lateUpdate() {
   if (!shadow) return;
   shadow->visible = false;
   if (!shadowFrom || (_body && !_body->isActiveAndEnabled())) return;
+  // Nothing draws a headless run: its rays would find a shadow nobody sees.
+  const engine::GraphicsSystem* graphics = world().system<engine::GraphicsSystem>();
+  if (!graphics || !graphics->rendering()) return;
   glm::vec3 from = shadowFrom->transform().position();
   const glm::vec3 start = from;
   engine::RaycastHit hit;

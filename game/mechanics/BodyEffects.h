@@ -17,7 +17,8 @@ struct Collision;
 
 /// The feel of the body's moments, on the character's root: a snap of fibres where the rope
 /// tears and a small kick of the camera, a puff of dust where the body lands hard, and a soft
-/// shadow on whatever lies under it. Nothing runs between those moments but the shadow's one ray.
+/// shadow on whatever lies under it. Nothing runs between those moments but the shadow's one ray
+/// (none in a run that draws nothing).
 class BodyEffects : public PGBehaviour {
  public:
   engine::Ref<engine::ParticleSystem> snapVFX;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -33,6 +34,44 @@ TEST(RopeCharacter, SpineCarriesTheWholeCharacterAsOneLoad) {
   // Without a load the spine is pulled alone.
   spine.ropeLoadMass = 0.0f;
   EXPECT_NEAR(1.0f / spine.inverseMass(), 2.5f, 1e-4f);
+}
+
+// The load is found again whenever the joints between the bones change: after each change, in
+// order on one character, the rope sees the bodies still joined to the spine, and an impulse
+// moves exactly those.
+TEST(RopeCharacter, LoadFollowsChangesOfTheJoints) {
+  CharacterScene s;
+  s.frame();
+  struct Change {
+    const char* what;
+    std::function<void(CharacterScene&)> apply;
+    float load;
+  };
+  const std::vector<Change> changes = {
+      {"the left lower arm's hinge disabled", [](CharacterScene& c) { c.bone(4).getComponent<HingeJoint>()->setEnabled(false); }, 11.0f},
+      {"and enabled again", [](CharacterScene& c) { c.bone(4).getComponent<HingeJoint>()->setEnabled(true); }, 11.4f},
+      {"the right lower leg made kinematic", [](CharacterScene& c) { c.bone(10).getComponent<Rigidbody>()->setIsKinematic(true); }, 10.6f},
+      {"and dynamic again through its field", [](CharacterScene& c) { c.bone(10).getComponent<Rigidbody>()->isKinematic = false; }, 11.4f},
+      {"the head destroyed", [](CharacterScene& c) { c.world.destroy(c.bone(2)); }, 10.4f},
+      {"the hips' body removed (the legs hang from it)", [](CharacterScene& c) { c.world.destroy(*c.bone(0).getComponent<Rigidbody>()); }, 4.3f},
+  };
+  Rigidbody& spine = s.spine();
+  EXPECT_NEAR(1.0f / spine.inverseMass(), CharacterScene::kTotalMass, 1e-3f);
+  for (const Change& change : changes) {
+    change.apply(s);
+    s.frame();
+    EXPECT_NEAR(1.0f / spine.inverseMass(), change.load, 1e-3f) << change.what;
+  }
+  // The hips are no longer part of the load: an impulse on the spine leaves them as they are.
+  Rigidbody* hips = s.bone(0).getComponent<Rigidbody>();
+  EXPECT_EQ(hips, nullptr);
+  Rigidbody& leg = *s.bone(7).getComponent<Rigidbody>();
+  Rigidbody& arm = *s.bone(3).getComponent<Rigidbody>();
+  const glm::vec3 legBefore = leg.velocity();
+  const glm::vec3 armBefore = arm.velocity();
+  spine.applyImpulse({0.0f, 4.3f, 0.0f}, spine.position());
+  EXPECT_NEAR(arm.velocity().y - armBefore.y, 1.0f, 1e-4f);
+  EXPECT_NEAR(leg.velocity().y - legBefore.y, 0.0f, 1e-6f);
 }
 
 // The hanging character's rope force holds step after step, and the character hangs still.
