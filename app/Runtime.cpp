@@ -87,9 +87,10 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
   registerEngineComponents(registry_);
   registerGameComponents(registry_);
   resources_.setRoot(findAssetsDir(config.assetsDir));
+  // Decoding reads only the file, so clips may be decoded on a helper thread (below).
   resources_.registerLoader<engine::AudioClip>(
       {".wav", ".ogg"}, [](const std::filesystem::path& p) { return engine::AudioClip::load(p.string()); },
-      64u << 20);
+      64u << 20, /*anyThread=*/true);
 
   window_ = config.window;
   world_ = std::make_unique<engine::World>();
@@ -122,7 +123,11 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && std::string(driver) == "offscreen") gc.msaaSamples = 0;
   if (const char* msaa = std::getenv("SNIPDROP_MSAA")) gc.msaaSamples = std::atoi(msaa);
+
   engine::GraphicsSystem& g = engine::GraphicsSystem::install(w, gc, &screen_);
+  // The game's sounds are all loaded when its first scene wakes: they decode on a helper thread
+  // meanwhile. Started once the GL driver is open, whose loading the helper would only slow down.
+  if (g.rendering()) resources_.preloadAll<engine::AudioClip>("Sounds");
   graphics_ = &g;
   // Headless, nothing is drawn: the interface builds no draw list either.
   w.addSystem<engine::UiRenderSystem>(g.rendering() ? &g.drawList() : nullptr);

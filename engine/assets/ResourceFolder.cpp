@@ -40,9 +40,10 @@ ResourceFolder::ResourceFolder(const fs::path& root, const ComponentRegistry& co
   setRoot(root);
 }
 
-ResourceFolder::~ResourceFolder() = default;
+ResourceFolder::~ResourceFolder() { dropPreloads(nullptr); }
 
 bool ResourceFolder::setRoot(const fs::path& root) {
+  dropPreloads(nullptr);
   cache_.clear();
   root_.clear();
   std::error_code ec;
@@ -58,12 +59,14 @@ bool ResourceFolder::setRoot(const fs::path& root) {
 void ResourceFolder::registerErased(std::type_index type, const std::type_info& info,
                                     std::initializer_list<std::string> extensions,
                                     std::function<std::shared_ptr<void>(const fs::path&)> load,
-                                    std::uintmax_t maxBytes) {
+                                    std::uintmax_t maxBytes, bool anyThread) {
+  dropPreloads(&type);
   LoaderEntry& e = loaders_[type];
   e.typeName = shortTypeName(info);
   e.extensions.assign(extensions.begin(), extensions.end());
   e.load = std::move(load);
   e.maxBytes = maxBytes;
+  e.anyThread = anyThread;
   // Resources made by the previous loader stay valid for their holders but are no longer served.
   std::erase_if(cache_, [&](const auto& entry) { return entry.first.first == type; });
 }
@@ -114,35 +117,96 @@ std::shared_ptr<void> ResourceFolder::loadErased(std::type_index type, std::stri
   }
   const CacheKey key{type, where.path};
   if (auto hit = cache_.find(key); hit != cache_.end()) return hit->second;
+  if (auto pending = preloaded_.find(key); pending != preloaded_.end()) {
+    // Read on the helper thread; only the wait, if any, is left here.
+    std::shared_ptr<void> resource = pending->second.get();
+    preloaded_.erase(pending);
+    if (resource) cache_[key] = resource;
+    return resource;
+  }
   if (where.file.empty()) return nullptr;
-
-  const LoaderEntry& loader = *where.loader;
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(where.file, ec);
-  if (!ec && size > loader.maxBytes) {
-    Log::error(loader.typeName + " " + labelOf(where.file) + ": file is " + std::to_string(size) +
-               " bytes, over the limit of " + std::to_string(loader.maxBytes) + " bytes");
-    return nullptr;
-  }
-  std::shared_ptr<void> resource;
-  try {
-    resource = loader.load(where.file);
-  } catch (const std::exception& e) {
-    Log::error(loader.typeName + " " + labelOf(where.file) + ": loader failed: " + e.what());
-  }
+  std::shared_ptr<void> resource = runLoader(*where.loader, where.file, labelOf(where.file));
   if (resource) cache_[key] = resource;
   return resource;
+}
+
+std::shared_ptr<void> ResourceFolder::runLoader(const LoaderEntry& loader, const fs::path& file,
+                                                const std::string& label) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (!ec && size > loader.maxBytes) {
+    Log::error(loader.typeName + " " + label + ": file is " + std::to_string(size) + " bytes, over the limit of " +
+               std::to_string(loader.maxBytes) + " bytes");
+    return nullptr;
+  }
+  try {
+    return loader.load(file);
+  } catch (const std::exception& e) {
+    Log::error(loader.typeName + " " + label + ": loader failed: " + e.what());
+  }
+  return nullptr;
+}
+
+size_t ResourceFolder::preloadAllErased(std::type_index type, std::string_view folder) {
+  auto entry = loaders_.find(type);
+  if (entry == loaders_.end() || !entry->second.anyThread) {
+    Log::error("resources: " + shortTypeName(type.name()) + (entry == loaders_.end() ? " has no loader" : "'s loader is not for helper threads") +
+               "; '" + std::string(folder) + "' is not preloaded");
+    return 0;
+  }
+  struct Job {
+    fs::path file;
+    std::string label;
+    std::promise<std::shared_ptr<void>> result;
+  };
+  auto jobs = std::make_shared<std::vector<Job>>();
+  for (const std::string& path : listPaths(type, folder)) {
+    Located where = locate(type, path);
+    const CacheKey key{type, where.path};
+    // Refused paths, cached and already started ones are left to load as usual.
+    if (where.file.empty() || cache_.count(key) != 0 || preloaded_.count(key) != 0) continue;
+    Job& job = jobs->emplace_back(Job{where.file, labelOf(where.file), {}});
+    preloaded_.emplace(key, job.result.get_future().share());
+  }
+  if (jobs->empty()) return 0;
+  // The helper has its own copy of the loader: registering another one meanwhile waits for it anyway.
+  preloadBatches_.push_back({type, std::async(std::launch::async, [jobs, loader = entry->second] {
+                               for (Job& job : *jobs) job.result.set_value(runLoader(loader, job.file, job.label));
+                             })});
+  return jobs->size();
+}
+
+void ResourceFolder::dropPreloads(const std::type_index* type) {
+  auto mine = [type](std::type_index t) { return type == nullptr || t == *type; };
+  std::erase_if(preloaded_, [&](const auto& entry) { return mine(entry.first.first); });
+  std::erase_if(preloadBatches_, [&](PreloadBatch& batch) {
+    if (!mine(batch.type)) return false;
+    batch.done.wait();
+    return true;
+  });
 }
 
 std::vector<std::pair<std::string, std::shared_ptr<void>>> ResourceFolder::loadAllErased(std::type_index type,
                                                                                          std::string_view folder) {
   std::vector<std::pair<std::string, std::shared_ptr<void>>> out;
-  auto entry = loaders_.find(type);
-  if (entry == loaders_.end()) {
+  if (loaders_.find(type) == loaders_.end()) {
     Log::error("resources: no loader registered for " + shortTypeName(type.name()) + " (loading the folder '" +
                std::string(folder) + "')");
     return out;
   }
+  for (const std::string& p : listPaths(type, folder)) {
+    if (std::shared_ptr<void> r = loadErased(type, p)) {
+      const size_t slash = p.rfind('/');
+      out.emplace_back(slash == std::string::npos ? p : p.substr(slash + 1), std::move(r));
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> ResourceFolder::listPaths(std::type_index type, std::string_view folder) const {
+  std::vector<std::string> out;
+  auto entry = loaders_.find(type);
+  if (entry == loaders_.end()) return out;
   std::optional<std::string> normalized = normalizeResourcePath(folder);
   if (!normalized) {
     Log::error("resource folder '" + std::string(folder) + "' refused: it may leave the resource folder");
@@ -170,12 +234,7 @@ std::vector<std::pair<std::string, std::shared_ptr<void>>> ResourceFolder::loadA
     const fs::path rel = p.lexically_relative(root_);
     paths.insert((rel.parent_path() / rel.stem()).generic_string());
   }
-  for (const std::string& p : paths) {
-    if (std::shared_ptr<void> r = loadErased(type, p)) {
-      const size_t slash = p.rfind('/');
-      out.emplace_back(slash == std::string::npos ? p : p.substr(slash + 1), std::move(r));
-    }
-  }
+  out.assign(paths.begin(), paths.end());
   return out;
 }
 

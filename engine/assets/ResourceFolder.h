@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -49,15 +50,17 @@ class ResourceFolder {
 
   /// Registers (or replaces) the loader of T. The loader gets an existing regular file under
   /// the root that is at most `maxBytes` long, and returns null after logging one line that
-  /// names the file when it cannot read it. Extensions are tried in the order given.
+  /// names the file when it cannot read it. Extensions are tried in the order given. A loader
+  /// that reads only its file (no GL, no state of its own or of this folder) may say `anyThread`,
+  /// which lets preloadAll run it on a helper thread.
   template <class T>
   void registerLoader(std::initializer_list<std::string> extensions, Loader<T> loader,
-                      std::uintmax_t maxBytes = kDefaultMaxFileBytes) {
+                      std::uintmax_t maxBytes = kDefaultMaxFileBytes, bool anyThread = false) {
     registerErased(std::type_index(typeid(T)), typeid(T), extensions,
                    [fn = std::move(loader)](const std::filesystem::path& file) -> std::shared_ptr<void> {
                      return fn(file);
                    },
-                   maxBytes);
+                   maxBytes, anyThread);
   }
 
   /// The resource of type T at `path`, from the cache when it was loaded before. Null when there
@@ -85,6 +88,19 @@ class ResourceFolder {
     return out;
   }
 
+  /// Starts loading every resource of T in `folder` (the paths loadAll would give) on a helper
+  /// thread, so that the work overlaps whatever the caller does next (building the scene). A later
+  /// load or loadAll of those paths waits for that one file if it is not done yet and then serves
+  /// it as if it had loaded it there (a broken file gives null; its error line is logged by the
+  /// helper, when it reads the file). Only for loaders registered `anyThread`
+  /// (otherwise one error line and nothing starts). Returns how many files were started.
+  template <class T>
+  size_t preloadAll(std::string_view folder) {
+    return preloadAllErased(std::type_index(typeid(T)), folder);
+  }
+  /// Resources started by preloadAll and not yet asked for.
+  size_t pendingPreloads() const { return preloaded_.size(); }
+
   /// A numbered series: `path` + startIndex, `path` + (startIndex + 1), ... up to the first
   /// number for which nothing loads (so 0, 1, 2, 4 yields three).
   template <class T>
@@ -108,13 +124,23 @@ class ResourceFolder {
     std::vector<std::string> extensions;
     std::function<std::shared_ptr<void>(const std::filesystem::path&)> load;
     std::uintmax_t maxBytes = kDefaultMaxFileBytes;
+    bool anyThread = false;
   };
   using CacheKey = std::pair<std::type_index, std::string>;
 
   void registerErased(std::type_index type, const std::type_info& info, std::initializer_list<std::string> extensions,
                       std::function<std::shared_ptr<void>(const std::filesystem::path&)> load,
-                      std::uintmax_t maxBytes);
+                      std::uintmax_t maxBytes, bool anyThread);
   std::shared_ptr<void> loadErased(std::type_index type, std::string_view path);
+  size_t preloadAllErased(std::type_index type, std::string_view folder);
+  /// The resource paths of `type` in `folder`, sorted; empty (with one error line where it is
+  /// refused) when there are none.
+  std::vector<std::string> listPaths(std::type_index type, std::string_view folder) const;
+  /// Runs the loader on a file that exists, checking its size first.
+  static std::shared_ptr<void> runLoader(const LoaderEntry& loader, const std::filesystem::path& file,
+                                         const std::string& label);
+  /// Waits for the preloads of `type` (all types when null) and forgets their results.
+  void dropPreloads(const std::type_index* type);
   std::vector<std::pair<std::string, std::shared_ptr<void>>> loadAllErased(std::type_index type,
                                                                            std::string_view folder);
   struct Located {
@@ -134,6 +160,12 @@ class ResourceFolder {
   std::filesystem::path root_;
   std::map<std::type_index, LoaderEntry> loaders_;
   std::map<CacheKey, std::shared_ptr<void>> cache_;
+  std::map<CacheKey, std::shared_future<std::shared_ptr<void>>> preloaded_;
+  struct PreloadBatch {
+    std::type_index type;
+    std::future<void> done;  ///< the helper thread; waited for before what it reads or fills goes
+  };
+  std::vector<PreloadBatch> preloadBatches_;
   std::vector<std::filesystem::path> prefabStack_;  ///< prefab files being compiled, outermost first
 };
 

@@ -23,10 +23,19 @@ void logStale(const char* op, const char* what, Id id) {
   Log::warning(buf);
 }
 
+// Contact manifolds (and collision algorithms) held ready in Bullet's pools.
+constexpr int kManifoldPool = 1024;
+
 }  // namespace
 
 PhysicsWorld::Impl::Impl(const WorldSettings& s) : settings(s) {
-  config = std::make_unique<btDefaultCollisionConfiguration>();
+  // Bullet's default pools hold 4,096 contact manifolds and as many collision algorithms (about
+  // 4 MB, all written when the world is made); a world of a few dozen bodies needs a few hundred
+  // at most, and Bullet takes more from the heap should it ever run out.
+  btDefaultCollisionConstructionInfo pools;
+  pools.m_defaultMaxPersistentManifoldPoolSize = kManifoldPool;
+  pools.m_defaultMaxCollisionAlgorithmPoolSize = kManifoldPool;
+  config = std::make_unique<btDefaultCollisionConfiguration>(pools);
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <stdexcept>
 
@@ -238,6 +239,90 @@ TEST_F(ResourceFolderTest, ARootThatIsNotAFolderIsReportedAndLoadsNothing) {
   EXPECT_TRUE(missing.root().empty());
   EXPECT_FALSE(missing.load<TextAsset>("Anything"));
   EXPECT_TRUE(missing.loadAll<TextAsset>("").empty());
+}
+
+// A loader that may run on the preloading helper: it counts its reads and tags what it made.
+struct PreloadTest : ResourceFolderTest {
+  std::atomic<int> reads{0};
+
+  void registerThreadBlobs(const std::string& tag, std::uintmax_t maxBytes = ResourceFolder::kDefaultMaxFileBytes,
+                           bool anyThread = true) {
+    resources->registerLoader<Blob>(
+        {".bin"},
+        [this, tag](const fs::path& file) -> std::shared_ptr<Blob> {
+          ++reads;
+          std::ifstream in(file, std::ios::binary);
+          std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+          if (bytes == "broken") {
+            Log::error("blob " + file.string() + ": broken");
+            return nullptr;
+          }
+          if (bytes == "throw") throw std::runtime_error("decoder exploded");
+          return std::make_shared<Blob>(Blob{tag + bytes});
+        },
+        maxBytes, anyThread);
+  }
+};
+
+TEST_F(PreloadTest, PreloadedFilesAreReadOnceAndServedAsLoadsWouldServeThem) {
+  registerThreadBlobs("", 16);
+  files.write("Sounds/a.bin", "a");
+  files.write("Sounds/sub/b.bin", "b");
+  files.write("Sounds/broken.bin", "broken");
+  files.write("Sounds/throws.bin", "throw");
+  files.write("Sounds/large.bin", std::string(17, 'x'));
+  files.write("Other/c.bin", "c");
+  ASSERT_EQ(resources->preloadAll<Blob>("Sounds"), 5u);
+  EXPECT_EQ(resources->preloadAll<Blob>("Sounds"), 0u) << "files already started are not read twice";
+
+  auto all = resources->loadAll<Blob>("Sounds");
+  std::vector<std::string> seen;
+  for (const auto& [name, blob] : all) seen.push_back(name + "=" + blob->bytes);
+  EXPECT_EQ(seen, (std::vector<std::string>{"a=a", "b=b"})) << "broken, throwing and oversized files are left out";
+  EXPECT_EQ(resources->load<Blob>("Sounds/a"), all[0].second) << "a preloaded file joins the cache";
+  EXPECT_EQ(resources->load<Blob>("Other/c")->bytes, "c") << "files outside the folder load as usual";
+  EXPECT_EQ(reads.load(), 5) << "the oversized file is refused before it is read";
+  EXPECT_EQ(resources->pendingPreloads(), 0u);
+  // Each failure gives the one line that a load on this thread would have given.
+  EXPECT_EQ(log.count(LogLevel::Error), 3u) << errors();
+  EXPECT_TRUE(log.contains("broken.bin"));
+  EXPECT_TRUE(log.contains("throws.bin: loader failed: decoder exploded"));
+  EXPECT_TRUE(log.contains("large.bin: file is 17 bytes"));
+}
+
+TEST_F(PreloadTest, LoadersNotMeantForHelperThreadsAreNotPreloaded) {
+  registerThreadBlobs("", ResourceFolder::kDefaultMaxFileBytes, /*anyThread=*/false);
+  files.write("Sounds/a.bin", "a");
+  files.write("Prefabs/Box.json", "{\"name\": \"Box\"}");
+  EXPECT_EQ(resources->preloadAll<Blob>("Sounds"), 0u);
+  EXPECT_EQ(resources->preloadAll<Prefab>("Prefabs"), 0u) << "prefabs load nested prefabs through the folder";
+  EXPECT_EQ(log.count(LogLevel::Error), 2u) << errors();
+  EXPECT_EQ(reads.load(), 0);
+  EXPECT_EQ(resources->load<Blob>("Sounds/a")->bytes, "a");
+  EXPECT_TRUE(prefab("Prefabs/Box"));
+}
+
+TEST_F(PreloadTest, ANewLoaderOrRootIsNeverServedTheOldPreloads) {
+  files.write("Sounds/a.bin", "a");
+  registerThreadBlobs("old:");
+  ASSERT_EQ(resources->preloadAll<Blob>("Sounds"), 1u);
+  registerThreadBlobs("new:");
+  EXPECT_EQ(resources->pendingPreloads(), 0u);
+  EXPECT_EQ(resources->load<Blob>("Sounds/a")->bytes, "new:a");
+
+  TempAssets other;
+  other.write("Sounds/a.bin", "other a");
+  resources->unloadUnused();
+  ASSERT_EQ(resources->preloadAll<Blob>("Sounds"), 1u);
+  ASSERT_TRUE(resources->setRoot(other.root()));
+  EXPECT_EQ(resources->load<Blob>("Sounds/a")->bytes, "new:other a");
+
+  // A folder that goes away with preloads still running waits for its helper first.
+  ASSERT_EQ(resources->preloadAll<Blob>("Sounds"), 0u) << "already cached";
+  resources->unloadUnused();
+  ASSERT_EQ(resources->preloadAll<Blob>("Sounds"), 1u);
+  resources.reset();
+  EXPECT_EQ(reads.load(), 5) << "every preload started was read, none twice";
 }
 
 }  // namespace
