@@ -1,10 +1,11 @@
-# Project-wide compile settings, applied through one interface target that every layer links.
-add_library(snipdrop_options INTERFACE)
-target_compile_options(snipdrop_options INTERFACE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+# Project-wide compile settings, applied through one interface target that every layer links:
+# snipdrop_options (the flags of snipdrop_flags below, and the JSON instantiations built once).
+add_library(snipdrop_flags INTERFACE)
+target_compile_options(snipdrop_flags INTERFACE -Wall -Wextra -Wpedantic $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
   -Wnon-virtual-dtor -Wno-unused-parameter -Wno-missing-field-initializers)
-target_compile_definitions(snipdrop_options INTERFACE GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL)
+target_compile_definitions(snipdrop_flags INTERFACE GLM_FORCE_RADIANS GLM_ENABLE_EXPERIMENTAL)
 if(SNIPDROP_WERROR)
-  target_compile_options(snipdrop_options INTERFACE -Werror)
+  target_compile_options(snipdrop_flags INTERFACE -Werror)
 endif()
 if(SNIPDROP_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -13,14 +14,26 @@ if(SNIPDROP_FUZZ)
   # Every library gets the coverage the fuzzer steers by; the fuzz executables link libFuzzer.
   # Clang 14 cannot emit the function-type check together with coverage for inline functions
   # ("Cannot represent a difference across sections"), so that one check is left out.
-  target_compile_options(snipdrop_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+  target_compile_options(snipdrop_flags INTERFACE -fsanitize=fuzzer-no-link,address,undefined
     -fno-sanitize=function -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  target_link_options(snipdrop_options INTERFACE -fsanitize=address,undefined)
+  target_link_options(snipdrop_flags INTERFACE -fsanitize=address,undefined)
 elseif(SNIPDROP_SANITIZE)
-  target_compile_options(snipdrop_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+  target_compile_options(snipdrop_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
     -fno-sanitize-recover=undefined)
-  target_link_options(snipdrop_options INTERFACE -fsanitize=address,undefined)
+  target_link_options(snipdrop_flags INTERFACE -fsanitize=address,undefined)
 endif()
+
+# nlohmann::json is header-only: every file that parses or writes JSON would instantiate and
+# optimise the same parser, writer and value code again (under the sanitizers, most of such a
+# file's compile time). cmake/include/nlohmann/json.hpp, found first for <nlohmann/json.hpp>,
+# declares those instantiations extern; snipdrop_json compiles them once.
+add_library(snipdrop_json STATIC cmake/json/JsonInstances.cpp cmake/json/OrderedJsonInstances.cpp
+  cmake/json/JsonCodecInstances.cpp)
+target_include_directories(snipdrop_json SYSTEM BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/cmake/include)
+target_link_libraries(snipdrop_json PUBLIC nlohmann_json::nlohmann_json PRIVATE snipdrop_flags)
+
+add_library(snipdrop_options INTERFACE)
+target_link_libraries(snipdrop_options INTERFACE snipdrop_flags snipdrop_json)
 
 # Helper for module folders: adds sources to a layer target only when the file list is non-empty.
 function(snipdrop_test name)

@@ -20,18 +20,32 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" --target fuzzers
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-failed=()
-for target in prefab input_script plan_file prefs_value; do
-  work="$build/corpus/$target"
-  artifacts="$build/artifacts/$target"
+# The targets run side by side, as many at a time as there are cores (each fuzzer is one process):
+# on a two-core machine the four take two rounds of the given time instead of four.
+fuzz_one() {
+  local target=$1
+  local work="$build/corpus/$target" artifacts="$build/artifacts/$target"
   mkdir -p "$work" "$artifacts"
-  echo "fuzz: $target for ${seconds}s"
-  if ! "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
       -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "$root/tests/fuzz/corpus/$target" \
-      >"$build/fuzz-$target.log" 2>&1; then
+      >"$build/fuzz-$target.log" 2>&1
+}
+targets=(prefab input_script plan_file prefs_value)
+slots="$(nproc)"
+for target in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$slots" ]; do wait -n || true; done
+  echo "fuzz: $target for ${seconds}s"
+  rm -f "$build/fuzz-$target.status"
+  (if fuzz_one "$target"; then echo 0; else echo 1; fi >"$build/fuzz-$target.status") &
+done
+wait
+failed=()
+for target in "${targets[@]}"; do
+  if [ "$(cat "$build/fuzz-$target.status" 2>/dev/null)" != 0 ]; then
     failed+=("$target")
     tail -n 60 "$build/fuzz-$target.log"
   fi
+  echo "fuzz: $target"
   grep -E "^stat::number_of_executed_units|^Done|^#[0-9]+ +DONE" "$build/fuzz-$target.log" | tail -n 2 || true
 done
 if [ ${#failed[@]} -gt 0 ]; then

@@ -1,0 +1,31 @@
+// Our targets find this file for <nlohmann/json.hpp> (a system include folder of snipdrop_options,
+// searched before /usr/include). It includes the library's own header and declares the
+// instantiations that every translation unit using JSON would otherwise compile and optimise
+// again: the two JSON types we use, their readers for the inputs we parse (std::string, a char
+// range, a stream) and their writers. cmake/json/*.cpp define them, once per build.
+#pragma once
+
+#include_next <nlohmann/json.hpp>
+
+// The value types themselves (every member that is not a template).
+#define SNIPDROP_JSON_VALUE_INSTANCES(KIND) KIND template class nlohmann::basic_json<>;
+#define SNIPDROP_ORDERED_JSON_VALUE_INSTANCES(KIND) KIND template class nlohmann::basic_json<nlohmann::ordered_map>;
+
+// Readers and writers of both types.
+#define SNIPDROP_JSON_READER(KIND, JSON, INPUT)                                                    \
+  KIND template class nlohmann::detail::lexer<JSON, INPUT>;                                        \
+  KIND template class nlohmann::detail::parser<JSON, INPUT>;
+#define SNIPDROP_JSON_CODEC_INSTANCES(KIND, JSON)                                                  \
+  KIND template class nlohmann::detail::serializer<JSON>;                                          \
+  KIND template class nlohmann::detail::json_sax_dom_parser<JSON>;                                 \
+  KIND template class nlohmann::detail::json_sax_dom_callback_parser<JSON>;                        \
+  SNIPDROP_JSON_READER(KIND, JSON, nlohmann::detail::iterator_input_adapter<std::string::const_iterator>) \
+  SNIPDROP_JSON_READER(KIND, JSON, nlohmann::detail::iterator_input_adapter<const char*>)          \
+  SNIPDROP_JSON_READER(KIND, JSON, nlohmann::detail::input_stream_adapter)
+
+#ifndef SNIPDROP_JSON_INSTANCES_HERE
+SNIPDROP_JSON_VALUE_INSTANCES(extern)
+SNIPDROP_ORDERED_JSON_VALUE_INSTANCES(extern)
+SNIPDROP_JSON_CODEC_INSTANCES(extern, nlohmann::json)
+SNIPDROP_JSON_CODEC_INSTANCES(extern, nlohmann::ordered_json)
+#endif
