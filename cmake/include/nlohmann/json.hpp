@@ -7,6 +7,11 @@
 
 #include_next <nlohmann/json.hpp>
 
+// The declarations below name the library's internal reader and writer classes, which are those
+// of the 3.11 releases. With any other release the header is used as it comes (every file then
+// compiles its own copies, slower but the same code).
+#if NLOHMANN_JSON_VERSION_MAJOR == 3 && NLOHMANN_JSON_VERSION_MINOR == 11
+
 // The value types themselves (every member that is not a template).
 #define SNIPDROP_JSON_VALUE_INSTANCES(KIND) KIND template class nlohmann::basic_json<>;
 #define SNIPDROP_ORDERED_JSON_VALUE_INSTANCES(KIND) KIND template class nlohmann::basic_json<nlohmann::ordered_map>;
@@ -28,4 +33,9 @@ SNIPDROP_JSON_VALUE_INSTANCES(extern)
 SNIPDROP_ORDERED_JSON_VALUE_INSTANCES(extern)
 SNIPDROP_JSON_CODEC_INSTANCES(extern, nlohmann::json)
 SNIPDROP_JSON_CODEC_INSTANCES(extern, nlohmann::ordered_json)
+#endif
+#else
+#define SNIPDROP_JSON_VALUE_INSTANCES(KIND)
+#define SNIPDROP_ORDERED_JSON_VALUE_INSTANCES(KIND)
+#define SNIPDROP_JSON_CODEC_INSTANCES(KIND, JSON)
 #endif
