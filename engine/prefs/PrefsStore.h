@@ -28,6 +28,8 @@ class PrefsStore {
   float getFloat(std::string_view key, float def = 0.0f) const;
   /// The string stored under `key`, or `def` when absent or of another kind.
   std::string getString(std::string_view key, std::string_view def = {}) const;
+  /// The same without a copy: valid until the store next changes.
+  std::string_view getStringView(std::string_view key, std::string_view def = {}) const;
   /// The 64-bit int stored under `key`, or `def` when absent or of another kind (a 32-bit int
   /// is another kind).
   std::int64_t getLong(std::string_view key, std::int64_t def = 0) const;

@@ -29,9 +29,9 @@ AnalyticsManager* AdsManager::analytics() const {
   return hub ? hub->analyticsManager() : nullptr;
 }
 
-std::string AdsManager::GetInterstitialKey() const { return pgConfig().AndroidInterstitial; }
-std::string AdsManager::GetRewardedKey() const { return pgConfig().AndroidRewarded; }
-std::string AdsManager::GetBannerKey() const { return pgConfig().AndroidBanner; }
+const std::string& AdsManager::GetInterstitialKey() const { return pgConfig().AndroidInterstitial; }
+const std::string& AdsManager::GetRewardedKey() const { return pgConfig().AndroidRewarded; }
+const std::string& AdsManager::GetBannerKey() const { return pgConfig().AndroidBanner; }
 
 float AdsManager::GetInterstitialDelay() const {
   return delayInterstitialOverride >= 0.0f ? delayInterstitialOverride : pgConfig().InterstitialInterval;

@@ -117,9 +117,9 @@ class AdsManager : public BaseManager {
   void _ShowInterstitial();
   void CreateMaxBanner();
   float GetInterstitialDelay() const;
-  std::string GetInterstitialKey() const;
-  std::string GetRewardedKey() const;
-  std::string GetBannerKey() const;
+  const std::string& GetInterstitialKey() const;
+  const std::string& GetRewardedKey() const;
+  const std::string& GetBannerKey() const;
   void OnAdRevenuePaidEventAshfall(const std::string& adUnitId, const engine::AdInfo& adInfo);
   void PauseMusic();
   void UnPauseMusic();

@@ -17,6 +17,7 @@ class PGDataManager : public ADataManager {
   PGDataManager();
 
   std::string GetAdvertisingId() const { return GetString(ADVERTISING_ID, ""); }
+  std::string_view AdvertisingIdView() const { return GetStringView(ADVERTISING_ID); }
   void SetAdvertisingId(const std::string& id) { SetString(ADVERTISING_ID, id); }
 
   bool GetVibration() const { return GetInt(VIBRATION, DEFAULT_VIBRATION) == 1; }
