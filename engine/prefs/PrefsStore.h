@@ -48,6 +48,9 @@ class PrefsStore {
 
   /// Whether `key` holds a value of any kind.
   bool hasKey(std::string_view key) const { return find(key) != nullptr; }
+  /// Makes room ahead for `count` keys not stored yet, so that their first write does not
+  /// allocate in stores that can (the in-memory ones); others ignore it.
+  virtual void reserveNewKeys(size_t count) { (void)count; }
   /// Removes the value of `key`; an absent key is not an error.
   virtual bool deleteKey(std::string_view key) = 0;
   /// Removes every value.

@@ -92,6 +92,8 @@ class PGDataManager : public ADataManager {
   void CheckMmpEvent(int value, const std::vector<int>& milestones, const char* endString);
   /// Hands an event to the attribution manager, when there is one.
   void SendMmpEvent(const std::string& eventName);
+  /// The milestone name last sent, kept with room so that building one does not allocate.
+  std::string _mmpEventName;
 
   std::vector<int> interstitialsWatchedMilestones;
   std::vector<int> rewardedsWatchedMilestones;
