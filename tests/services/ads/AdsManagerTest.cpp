@@ -267,6 +267,23 @@ TEST_F(AdsManagerTest, PaidRecordsMadeAheadForALevelWriteWhatAFreshRecordWrites)
   for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(ToJsonText(kept[i].ToJson()), ToJsonText(fresh[i].ToJson())) << i;
 }
 
+TEST_F(AdsManagerTest, EventCountersMadeAheadCountLikeFreshOnes) {
+  build(certainAds());
+  analytics->PrepareLevelRecords();
+  // More new names than a level has counters made ahead for, some counted twice.
+  analytics->InterstitialShow();
+  analytics->BannerClick();
+  analytics->InterstitialShow();
+  for (int key : {3, 1, 12, 1, 7, 0}) analytics->AddCustomEvent(key);
+  analytics->PrepareLevelRecords();
+  analytics->RewardedShow();
+  analytics->AddCustomEvent(3, 5);
+  const SessionData& session = analytics->GetSession();
+  EXPECT_EQ(session.ToJson()["events"].dump(),
+            "{\"banner_click\":1,\"custom_event_0\":1,\"custom_event_1\":2,\"custom_event_12\":1,"
+            "\"custom_event_3\":6,\"custom_event_7\":1,\"interstitial_show\":2,\"rewarded_show\":1}");
+}
+
 TEST_F(AdsManagerTest, TheTenthInterstitialSendsItsMilestone) {
   build(certainAds(), {}, [](AdsManager& a) { a.delayInterstitialOverride = 0.0f; });
   ads->ShowInterstitial([] {});
