@@ -19,8 +19,9 @@ struct Recent {
 
 // Enough for the handful of distinct faults that can repeat at once; the oldest goes first.
 constexpr size_t kMaxRecent = 32;
-// Room made for a remembered line, so that most lines fit in the text of the one they replace.
-constexpr size_t kLineRoom = 192;
+// Room made for a remembered line, so that most lines (a request with its whole URL among them)
+// fit in the text of the one they replace.
+constexpr size_t kLineRoom = 512;
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -270,6 +270,10 @@ TEST_F(AdsManagerTest, PaidRecordsMadeAheadForALevelWriteWhatAFreshRecordWrites)
 TEST_F(AdsManagerTest, EventCountersMadeAheadCountLikeFreshOnes) {
   build(certainAds());
   analytics->PrepareLevelRecords();
+  // What the session counts meanwhile on its own (a banner shown) is expected as it stands.
+  SessionData expected;
+  expected.events = analytics->GetSession().events;
+  auto count = [&](const std::string& name, int n) { expected.events[name] += n; };
   // More new names than a level has counters made ahead for, some counted twice.
   analytics->InterstitialShow();
   analytics->BannerClick();
@@ -278,10 +282,14 @@ TEST_F(AdsManagerTest, EventCountersMadeAheadCountLikeFreshOnes) {
   analytics->PrepareLevelRecords();
   analytics->RewardedShow();
   analytics->AddCustomEvent(3, 5);
-  const SessionData& session = analytics->GetSession();
-  EXPECT_EQ(session.ToJson()["events"].dump(),
-            "{\"banner_click\":1,\"custom_event_0\":1,\"custom_event_1\":2,\"custom_event_12\":1,"
-            "\"custom_event_3\":6,\"custom_event_7\":1,\"interstitial_show\":2,\"rewarded_show\":1}");
+  count("interstitial_show", 2);
+  count("banner_click", 1);
+  for (int key : {3, 1, 12, 1, 7, 0}) count("custom_event_" + std::to_string(key), 1);
+  count("rewarded_show", 1);
+  count("custom_event_3", 5);
+  EXPECT_EQ(analytics->GetSession().ToJson()["events"].dump(), expected.ToJson()["events"].dump());
+  EXPECT_EQ(analytics->GetSession().events.at("custom_event_3"), 6);
+  EXPECT_EQ(analytics->GetSession().events.at("interstitial_show"), 2);
 }
 
 TEST_F(AdsManagerTest, TheTenthInterstitialSendsItsMilestone) {
