@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -18,8 +19,9 @@ struct Recent {
 
 // Enough for the handful of distinct faults that can repeat at once; the oldest goes first.
 constexpr size_t kMaxRecent = 32;
-// Room made for a remembered line, so that most lines fit in the text of the one they replace.
-constexpr size_t kLineRoom = 192;
+// Room made for a remembered line, so that most lines (a request with its whole URL among them)
+// fit in the text of the one they replace.
+constexpr size_t kLineRoom = 512;
 
 double steadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -35,12 +37,15 @@ struct LogState {
   /// Texts of forgotten entries, kept with their room for the next lines.
   std::vector<std::string> spare;
   std::vector<std::string> contexts;  // innermost last
+  /// Where the count lines of repeated lines are put together, with its room kept.
+  std::string summary;
   std::mutex mutex;  // lines may come from helper threads; the state is touched under it
 
   LogState() {
     recent.reserve(kMaxRecent);
     spare.resize(kMaxRecent);
     for (std::string& text : spare) text.reserve(kLineRoom);
+    summary.reserve(2 * kLineRoom);
   }
   ~LogState() { flushHeld(); }
 
@@ -69,9 +74,17 @@ struct LogState {
     }
   }
 
+  void appendCount(size_t n) {
+    char digits[24];
+    summary.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+  }
+
   void outputHeld(Recent& r) {
     if (r.held == 0) return;
-    output(r.level, r.text + " (repeated " + std::to_string(r.held) + " more times)");
+    summary.assign(r.text).append(" (repeated ");
+    appendCount(r.held);
+    summary.append(" more times)");
+    output(r.level, summary);
     r.held = 0;
   }
 
@@ -114,7 +127,10 @@ struct LogState {
     } else {
       char span[32];
       std::snprintf(span, sizeof span, "%.1f", since);
-      output(level, std::string(message) + " (repeated " + std::to_string(held) + " times in " + span + " s)");
+      summary.assign(message).append(" (repeated ");
+      appendCount(held);
+      summary.append(" times in ").append(span).append(" s)");
+      output(level, summary);
     }
     if (recent.size() >= kMaxRecent) {
       size_t oldest = 0;

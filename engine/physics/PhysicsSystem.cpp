@@ -69,6 +69,13 @@ Rigidbody* ownerOf(const Collider& c) {
 
 PhysicsSystem::PhysicsSystem(const WorldSettings& settings) : physics_(settings) {
   targets_.reserve(16);
+  // More than a level has, so that switching a collider or body on during play does not grow them.
+  constexpr std::size_t kComponentRoom = 256;
+  colliders_.reserve(kComponentRoom);
+  slots_.reserve(kComponentRoom);
+  freeSlots_.reserve(kComponentRoom);
+  rigidbodies_.reserve(kComponentRoom);
+  writeOrder_.reserve(kComponentRoom);
 }
 
 PhysicsSystem::~PhysicsSystem() = default;

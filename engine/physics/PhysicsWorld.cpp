@@ -46,6 +46,20 @@ PhysicsWorld::Impl::Impl(const WorldSettings& s) : settings(s) {
   // would otherwise recompute every static collider's bounds in every step.
   world->setForceUpdateAllAabbs(false);
   emptyShape = std::make_unique<btEmptyShape>();
+  // Room for more bodies and shapes than a level has (its static colliders included), so that
+  // one made during play (a collider switched on) does not grow the lists.
+  constexpr std::size_t kBodyRoom = 256;
+  constexpr std::size_t kShapeRoom = 512;
+  bodies.reserve(kBodyRoom);
+  shapes.reserve(kShapeRoom);
+  constexpr std::size_t kNewBodies = 64;
+  constexpr std::size_t kShapesPerBody = 4;
+  bodies.makeSpares(kNewBodies, [](BodyRecord& b) {
+    b.shapes.reserve(kShapesPerBody);
+    b.solidChildren.reserve(kShapesPerBody);
+  });
+  startMotion.reserve(kBodyRoom);
+  orderScratch.reserve(kBodyRoom);
   prewarm();
 }
 
@@ -76,6 +90,22 @@ void PhysicsWorld::Impl::prewarm() {
     }
   }
   world->stepSimulation(0.02f, 0, 0.02f);
+  // The objects shapes bring (the shape itself, a trigger's own object), as many of each as a
+  // level could hold at once, made and freed so that Bullet's block pool has them before play.
+  {
+    constexpr int kShapesOfAKind = 128;
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    shapes.reserve(4 * kShapesOfAKind);
+    objects.reserve(kShapesOfAKind);
+    for (int i = 0; i < kShapesOfAKind; ++i) {
+      shapes.push_back(std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f)));
+      shapes.push_back(std::make_unique<btSphereShape>(0.5f));
+      shapes.push_back(std::make_unique<btCapsuleShape>(0.5f, 1.0f));
+      shapes.push_back(std::make_unique<btCompoundShape>(false, 2));
+      objects.push_back(std::make_unique<btCollisionObject>());
+    }
+  }
   for (auto& c : links) world->removeConstraint(c.get());
   for (auto& b : heap) world->removeRigidBody(b.get());
   // The broadphase starts over (ids, stages, trees) and the solver forgets its seed, so a world

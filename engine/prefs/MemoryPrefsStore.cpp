@@ -19,8 +19,10 @@ const PrefsValue* MemoryPrefsStore::find(std::string_view key) const {
 }
 
 bool MemoryPrefsStore::put(std::string_view key, PrefsValue value) {
-  prefs_map::put(values_, key, std::move(value));
+  prefs_map::put(values_, key, std::move(value), &spare_);
   return true;
 }
+
+void MemoryPrefsStore::reserveNewKeys(size_t count) { prefs_map::makeSpareNodes(spare_, count); }
 
 }  // namespace engine

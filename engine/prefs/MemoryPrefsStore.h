@@ -14,6 +14,7 @@ class MemoryPrefsStore final : public PrefsStore {
   /// Nothing to flush; always succeeds.
   bool save() override { return true; }
   std::vector<PrefsEntry> entries() const override;
+  void reserveNewKeys(size_t count) override;
 
  protected:
   const PrefsValue* find(std::string_view key) const override;
@@ -21,6 +22,7 @@ class MemoryPrefsStore final : public PrefsStore {
 
  private:
   PrefsMap values_;
+  prefs_map::SpareNodes spare_;
 };
 
 }  // namespace engine

@@ -17,8 +17,12 @@ using PrefsMap = std::map<std::string, PrefsValue, std::less<>>;
 namespace prefs_map {
 /// The value of `key`, or null.
 const PrefsValue* find(const PrefsMap& map, std::string_view key);
-/// Inserts or replaces the value of `key`.
-void put(PrefsMap& map, std::string_view key, PrefsValue value);
+/// Map nodes made ahead, so that storing a key for the first time need not allocate.
+using SpareNodes = std::vector<PrefsMap::node_type>;
+/// Inserts or replaces the value of `key`; a new key takes a node from `spare` when it has one.
+void put(PrefsMap& map, std::string_view key, PrefsValue value, SpareNodes* spare = nullptr);
+/// Tops `spare` up to `count` nodes with room for keys of ordinary length.
+void makeSpareNodes(SpareNodes& spare, size_t count);
 /// Removes `key` if present.
 void erase(PrefsMap& map, std::string_view key);
 /// Every value with its key, in key order.

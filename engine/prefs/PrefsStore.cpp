@@ -15,9 +15,13 @@ float PrefsStore::getFloat(std::string_view key, float def) const {
 }
 
 std::string PrefsStore::getString(std::string_view key, std::string_view def) const {
+  return std::string(getStringView(key, def));
+}
+
+std::string_view PrefsStore::getStringView(std::string_view key, std::string_view def) const {
   const PrefsValue* value = find(key);
   const std::string* v = value ? std::get_if<std::string>(value) : nullptr;
-  return v ? *v : std::string(def);
+  return v ? std::string_view(*v) : def;
 }
 
 std::int64_t PrefsStore::getLong(std::string_view key, std::int64_t def) const {

@@ -28,6 +28,8 @@ class PrefsStore {
   float getFloat(std::string_view key, float def = 0.0f) const;
   /// The string stored under `key`, or `def` when absent or of another kind.
   std::string getString(std::string_view key, std::string_view def = {}) const;
+  /// The same without a copy: valid until the store next changes.
+  std::string_view getStringView(std::string_view key, std::string_view def = {}) const;
   /// The 64-bit int stored under `key`, or `def` when absent or of another kind (a 32-bit int
   /// is another kind).
   std::int64_t getLong(std::string_view key, std::int64_t def = 0) const;
@@ -46,6 +48,9 @@ class PrefsStore {
 
   /// Whether `key` holds a value of any kind.
   bool hasKey(std::string_view key) const { return find(key) != nullptr; }
+  /// Makes room ahead for `count` keys not stored yet, so that their first write does not
+  /// allocate in stores that can (the in-memory ones); others ignore it.
+  virtual void reserveNewKeys(size_t count) { (void)count; }
   /// Removes the value of `key`; an absent key is not an error.
   virtual bool deleteKey(std::string_view key) = 0;
   /// Removes every value.

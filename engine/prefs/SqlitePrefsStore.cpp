@@ -568,7 +568,7 @@ bool SqlitePrefsStore::put(std::string_view key, PrefsValue value) {
     prefs_map::put(values_, key, std::move(value));
     return false;
   }
-  prefs_map::put(values_, key, std::move(value));
+  prefs_map::put(values_, key, std::move(value), &spare_);
   return changed(key);
 }
 
@@ -595,6 +595,8 @@ bool SqlitePrefsStore::save() {
   Log::error("prefs: cannot checkpoint " + path_ + ": " + lastError());
   return false;
 }
+
+void SqlitePrefsStore::reserveNewKeys(size_t count) { prefs_map::makeSpareNodes(spare_, count); }
 
 std::vector<PrefsEntry> SqlitePrefsStore::entries() const { return prefs_map::entries(values_); }
 

@@ -73,6 +73,7 @@ class SqlitePrefsStore final : public PrefsStore {
   /// database file with fsync, so the values also survive a power cut, not only a crash.
   bool save() override;
   std::vector<PrefsEntry> entries() const override;
+  void reserveNewKeys(size_t count) override;
 
   Mode mode() const { return mode_; }
   /// Whether values reach the device now.
@@ -117,6 +118,7 @@ class SqlitePrefsStore final : public PrefsStore {
   std::string path_;
   SqlitePrefsOptions options_;
   PrefsMap values_;
+  prefs_map::SpareNodes spare_;
   Connection c_;
   Mode mode_ = Mode::Memory;
   std::set<std::string, std::less<>> pending_;  ///< keys whose value in memory is not in the file yet

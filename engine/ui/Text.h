@@ -25,6 +25,8 @@ class Text : public Graphic {
   const std::string& text() const { return text_; }
   /// Keeps the room of the text it replaces: a text that changes in play allocates only to grow.
   void setText(std::string_view text) { text_.assign(text); }
+  /// Room for texts of up to `size` bytes, made now so that setting one later does not allocate.
+  void reserve(size_t size) { text_.reserve(size); }
   /// Size in canvas units (the height of a line of the font).
   int fontSize() const { return fontSize_; }
   void setFontSize(int size) { fontSize_ = size; }

@@ -35,4 +35,7 @@ void ADataManager::SetFloat(std::string_view key, float value) { store()->setFlo
 std::string ADataManager::GetString(std::string_view key, const std::string& value) const {
   return store()->getString(StoreKey(key), value);
 }
+std::string_view ADataManager::GetStringView(std::string_view key, std::string_view value) const {
+  return store()->getStringView(StoreKey(key), value);
+}
 void ADataManager::SetString(std::string_view key, const std::string& value) { store()->setString(StoreKey(key), value); }

@@ -30,6 +30,8 @@ class ADataManager : public PGBehaviour {
   float GetFloat(std::string_view key, float defaultValue = 0.0f) const;
   void SetFloat(std::string_view key, float value);
   std::string GetString(std::string_view key, const std::string& value = "") const;
+  /// The stored string without a copy (valid until the store changes), or `value`.
+  std::string_view GetStringView(std::string_view key, std::string_view value = {}) const;
   void SetString(std::string_view key, const std::string& value);
 
   /// The JSON text under the key (or `value` when absent) parsed into a T; a text that does not

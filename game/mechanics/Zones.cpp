@@ -88,15 +88,25 @@ engine::Routine LoseZone::CheckLose() {
   });
 }
 
+namespace {
+// Every level's area gathers its zones in its first frame, through a buffer the areas share,
+// given its room while the level loads: more than any level has.
+constexpr size_t kZoneRoom = 16;
+std::vector<FinishZone*>& foundZones() {
+  static thread_local std::vector<FinishZone*> found;
+  return found;
+}
+}  // namespace
+
 void PlayArea::awake() {
   PGBehaviour::awake();
   _restPose.reserve(kPartsRoom);
-  _finishZones.reserve(8);
+  _finishZones.reserve(kZoneRoom);
+  if (foundZones().capacity() < kZoneRoom) foundZones().reserve(kZoneRoom);
 }
 
 void PlayArea::start() {
-  // Every level's area gathers its zones in its first frame: through a buffer the areas share.
-  static thread_local std::vector<FinishZone*> found;
+  std::vector<FinishZone*>& found = foundZones();
   found.clear();
   gameObject().collectInChildren(found, false);
   for (FinishZone* f : found) _finishZones.emplace_back(f);

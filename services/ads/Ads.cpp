@@ -65,21 +65,19 @@ void Ads::Hide() {
 void Ads::RequestAd() {
   if (!_needRequesting) return;
   _needRequesting = false;
-  if (utilsAds) utilsAds->RequestAd([ref = engine::Ref<Ads>(this)](const std::optional<AdJson>& ad) {
-    if (ref) ref->OnAd(ad);
-  });
+  if (utilsAds) utilsAds->RequestAd(*this);
 }
 
-void Ads::RetryLater(void (Ads::*what)()) {
+void Ads::RetryLater(std::function<void()> what) {
   const float wait = _retryDelay;
   _retryDelay = std::min(_retryDelay * 2.0f, kMaxRetrySeconds);
-  invokeAfter(wait, [this, what] { (this->*what)(); });
+  invokeAfter(wait, std::move(what));
 }
 
 void Ads::OnAd(const std::optional<AdJson>& ad) {
   if (!ad) {
     _needRequesting = true;
-    RetryLater(&Ads::RequestAd);
+    RetryLater([this] { RequestAd(); });  // one pointer: no heap block
     return;
   }
   _retryDelay = kFirstRetrySeconds;
@@ -105,7 +103,7 @@ void Ads::Play() {
 void Ads::update() {
   if (videoPlayer && videoPlayer->failed() && _ad && !_videoRetryPending) {
     _videoRetryPending = true;
-    RetryLater(&Ads::RetryVideo);
+    RetryLater([this] { RetryVideo(); });
   }
   if (_willShow && videoPlayer && videoPlayer->isPrepared()) Play();
   if (gameObject().activeInHierarchy() && view && videoPlayer) {

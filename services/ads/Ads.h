@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "engine/core/Ref.h"
@@ -54,8 +55,10 @@ class Ads : public BaseManager {
   void Play();
   void _ShowBox();
   void _HideBox();
+  friend class UtilsAds;
   void OnAd(const std::optional<AdJson>& ad);
-  void RetryLater(void (Ads::*what)());
+  /// Runs `what` after the current wait, which then doubles.
+  void RetryLater(std::function<void()> what);
   void PrepareVideo();
   void RetryVideo();
 

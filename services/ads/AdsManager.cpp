@@ -29,9 +29,9 @@ AnalyticsManager* AdsManager::analytics() const {
   return hub ? hub->analyticsManager() : nullptr;
 }
 
-std::string AdsManager::GetInterstitialKey() const { return pgConfig().AndroidInterstitial; }
-std::string AdsManager::GetRewardedKey() const { return pgConfig().AndroidRewarded; }
-std::string AdsManager::GetBannerKey() const { return pgConfig().AndroidBanner; }
+const std::string& AdsManager::GetInterstitialKey() const { return pgConfig().AndroidInterstitial; }
+const std::string& AdsManager::GetRewardedKey() const { return pgConfig().AndroidRewarded; }
+const std::string& AdsManager::GetBannerKey() const { return pgConfig().AndroidBanner; }
 
 float AdsManager::GetInterstitialDelay() const {
   return delayInterstitialOverride >= 0.0f ? delayInterstitialOverride : pgConfig().InterstitialInterval;
@@ -109,7 +109,7 @@ void AdsManager::InitAds() {
   _adsStarted = true;
   PGManager* hub = pgManager();
   PGDataManager* store = hub ? hub->dataManager() : nullptr;
-  _tooSmallRevenuesAF = store ? store->GetAshfallRevenue() : std::map<std::string, double>{};
+  ReadTooSmallRevenues(store);
   InitializeBannerAds();
   InitializeInterstitialAds();
   InitializeRewardedAds();
@@ -323,7 +323,16 @@ void AdsManager::DisplayGDPR() {
   }
 }
 
+void AdsManager::ReadTooSmallRevenues(PGDataManager* store) {
+  if (_tooSmallRevenuesRead) return;
+  _tooSmallRevenuesRead = true;
+  _tooSmallRevenuesAF = store ? store->GetAshfallRevenue() : std::map<std::string, double>{};
+}
+
 void AdsManager::PrepareAds() {
+  // Read while a level loads rather than when the SDK starts, which happens during play; only
+  // this manager writes the map, and only once the SDK has started.
+  if (PGManager* hub = pgManager()) ReadTooSmallRevenues(hub->dataManager());
   if (GetInterstitialKey().empty() && GetRewardedKey().empty() && GetBannerKey().empty()) return;
   if (engine::AdSdk* ads = sdk()) ads->prepare();
 }

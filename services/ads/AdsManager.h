@@ -15,6 +15,7 @@ namespace engine {
 class AdSdk;
 class Image;
 }
+class PGDataManager;
 
 /// The ad controller: interstitials between games, rewarded videos on request and a banner at
 /// the bottom, through the ad-mediation SDK of the world (engine::AdSdk). It starts the SDK with
@@ -117,9 +118,11 @@ class AdsManager : public BaseManager {
   void _ShowInterstitial();
   void CreateMaxBanner();
   float GetInterstitialDelay() const;
-  std::string GetInterstitialKey() const;
-  std::string GetRewardedKey() const;
-  std::string GetBannerKey() const;
+  const std::string& GetInterstitialKey() const;
+  const std::string& GetRewardedKey() const;
+  const std::string& GetBannerKey() const;
+  /// The stored revenues below the reporting threshold, read once.
+  void ReadTooSmallRevenues(PGDataManager* store);
   void OnAdRevenuePaidEventAshfall(const std::string& adUnitId, const engine::AdInfo& adInfo);
   void PauseMusic();
   void UnPauseMusic();
@@ -170,6 +173,7 @@ class AdsManager : public BaseManager {
   engine::AdSdkConfiguration _sdkConfiguration;
   float _onDisplayTimeScale = 1.0f;
   std::map<std::string, double> _tooSmallRevenuesAF;
+  bool _tooSmallRevenuesRead = false;
 
   /// An accepted interstitial request has not ended yet (cover, delay or ad on screen).
   bool _interstitialPending = false;

@@ -1,5 +1,8 @@
 #include "services/ads/UtilsAds.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -9,17 +12,60 @@
 #include "services/hub/PGConfig.h"
 #include "services/hub/PGManager.h"
 
-std::string UtilsAds::GetUrl(const std::string& action) const {
-  std::string gets;
-  if (Ads* box = crossPromo(); box && box->ad()) {
-    const AdJson& ad = *box->ad();
-    gets += "&ads_game_key=" + engine::percentEncode(ad.game_key);
-    gets += "&ads_game_id=" + std::to_string(ad.game_id);
-    gets += "&ads_device_id=" + std::to_string(ad.device_id);
-    gets += "&ads_video_id=" + std::to_string(ad.video_id);
+namespace {
+// Room for a URL with the ad's fields, made once.
+constexpr size_t kUrlRoom = 512;
+
+// The ad's fields that the backend wants back in every call after the first.
+void appendAdFields(std::string& out) {
+  Ads* box = BaseManager::crossPromo();
+  if (!box || !box->ad()) return;
+  const AdJson& ad = *box->ad();
+  char digits[24];
+  auto number = [&](std::string_view name, long long value) {
+    out.append(name).append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+  };
+  out += "&ads_game_key=";
+  engine::appendPercentEncoded(out, ad.game_key);
+  number("&ads_game_id=", ad.game_id);
+  number("&ads_device_id=", ad.device_id);
+  number("&ads_video_id=", ad.video_id);
+}
+
+RequestManager* backendOf(PGManager* hub) { return hub ? hub->requestManager() : nullptr; }
+}  // namespace
+
+void UtilsAds::awake() {
+  BaseManager::awake();
+  _url.reserve(kUrlRoom);
+}
+
+void UtilsAds::AppendUrl(std::string& out, std::string_view action) const {
+  RequestManager* backend = backendOf(pgManager());
+  if (!backend) return;
+  constexpr std::string_view kPrefix = "ads/";
+  char path[64];
+  if (kPrefix.size() + action.size() > sizeof path) {
+    backend->AppendUrl(out, std::string(kPrefix).append(action));
+  } else {
+    std::copy(action.begin(), action.end(), std::copy(kPrefix.begin(), kPrefix.end(), path));
+    backend->AppendUrl(out, std::string_view(path, kPrefix.size() + action.size()));
   }
-  RequestManager* backend = pgManager() ? pgManager()->requestManager() : nullptr;
-  return backend ? backend->GetUrl("ads/" + action, gets) : std::string();
+  appendAdFields(out);
+}
+
+std::string UtilsAds::GetUrl(const std::string& action) const {
+  std::string url;
+  AppendUrl(url, action);
+  return url;
+}
+
+void UtilsAds::Send(std::string_view action, RequestManager::OnComplete done) {
+  RequestManager* backend = backendOf(pgManager());
+  if (!backend) return;
+  _url.clear();
+  AppendUrl(_url, action);
+  backend->SendGet(_url, std::move(done));
 }
 
 std::optional<AdJson> UtilsAds::JsonToObject(const std::string& str) {
@@ -38,18 +84,20 @@ std::optional<AdJson> UtilsAds::JsonToObject(const std::string& str) {
 
 void UtilsAds::RequestAd(OnComplete action) {
   if (pgConfig().gamePgId.empty()) return;
-  RequestManager* backend = pgManager() ? pgManager()->requestManager() : nullptr;
-  if (!backend) return;
-  backend->SendGet(GetUrl("request"), [action = std::move(action)](const std::string* json) {
+  Send("request", [action = std::move(action)](const std::string* json) {
     if (!action) return;
     action(json ? JsonToObject(*json) : std::nullopt);
   });
 }
 
-void UtilsAds::DisplayAd() {
-  if (RequestManager* backend = pgManager() ? pgManager()->requestManager() : nullptr) backend->SendGet(GetUrl("display"));
+void UtilsAds::RequestAd(Ads& box) {
+  if (pgConfig().gamePgId.empty()) return;
+  // Only the box's reference is carried, which fits in the callback without a heap block.
+  Send("request", [ref = engine::Ref<Ads>(&box)](const std::string* json) {
+    if (ref) ref->OnAd(json ? JsonToObject(*json) : std::nullopt);
+  });
 }
 
-void UtilsAds::ClickAd() {
-  if (RequestManager* backend = pgManager() ? pgManager()->requestManager() : nullptr) backend->SendGet(GetUrl("click"));
-}
+void UtilsAds::DisplayAd() { Send("display", nullptr); }
+
+void UtilsAds::ClickAd() { Send("click", nullptr); }

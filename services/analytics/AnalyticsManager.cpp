@@ -113,6 +113,9 @@ namespace {
 // interstitial or a rewarded video comes between levels.
 constexpr size_t kAdRecordsPerLevel = 8;
 constexpr size_t kAdTextRoom = 64;
+// Event names ("interstitial_show", "banner_click", ...) a level may count for the first time.
+constexpr size_t kNewEventsPerLevel = 6;
+constexpr size_t kEventNameRoom = 32;
 }  // namespace
 
 void AnalyticsManager::PrepareLevelRecords() {
@@ -122,6 +125,13 @@ void AnalyticsManager::PrepareLevelRecords() {
   if (!_nextGame) _nextGame = std::make_shared<GameData>();
   for (std::vector<AdData>* list : {&s.ads_banner, &s.ads_interstitial, &s.ads_rewarded}) {
     list->reserve(list->size() + kAdRecordsPerLevel);
+  }
+  // A level shows at most a few kinds of ad, each counted once it is shown or clicked.
+  _spareEvents.reserve(kNewEventsPerLevel);
+  SessionData::EventCounts scratch;
+  while (_spareEvents.size() < kNewEventsPerLevel) {
+    _spareEvents.push_back(scratch.extract(scratch.emplace(std::string(), 0).first));
+    _spareEvents.back().key().reserve(kEventNameRoom);
   }
   _spareAdRecords.reserve(kAdRecordsPerLevel);
   while (_spareAdRecords.size() < kAdRecordsPerLevel) {
@@ -169,9 +179,21 @@ void AnalyticsManager::OnGameFinished(bool win, float score) {
   DebugSession();
 }
 
-void AnalyticsManager::AddEvent(const std::string& key, int amount) {
+void AnalyticsManager::AddEvent(std::string_view key, int amount) {
   SessionData& s = GetSession();
-  s.events[key] += amount;
+  auto it = s.events.find(key);
+  if (it == s.events.end()) {
+    if (!_spareEvents.empty()) {
+      SessionData::EventCounts::node_type node = std::move(_spareEvents.back());
+      _spareEvents.pop_back();
+      node.key().assign(key);
+      node.mapped() = 0;
+      it = s.events.insert(std::move(node)).position;
+    } else {
+      it = s.events.emplace(std::string(key), 0).first;
+    }
+  }
+  it->second += amount;
   DebugSession();
 }
 

@@ -64,7 +64,7 @@ class AnalyticsManager : public BaseManager {
   void onApplicationQuit() override;
 
  private:
-  void AddEvent(const std::string& key, int amount = 1);
+  void AddEvent(std::string_view key, int amount = 1);
   std::string GetUrlEmpty(const std::string& path) const;
   double GameClock() const;
 
@@ -75,6 +75,8 @@ class AnalyticsManager : public BaseManager {
   std::shared_ptr<GameData> _nextGame;
   /// Paid-ad records made ahead, every text with room.
   std::vector<AdData> _spareAdRecords;
+  /// Event counters made ahead for names the session has not counted yet.
+  std::vector<SessionData::EventCounts::node_type> _spareEvents;
   double _gamePlaytime = 0.0;
   double _sessionPlaytime = 0.0;
   double _timeLoad = 0.0;

@@ -72,7 +72,8 @@ struct SessionData {
   NullableString mmp;
   NullableString mediation;
   NullableString installerName;
-  std::map<std::string, int> events;
+  using EventCounts = std::map<std::string, int, std::less<>>;
+  EventCounts events;
   /// Games in start order; shared so the game in progress can be updated in place.
   std::vector<std::shared_ptr<GameData>> games;
   std::vector<AdData> ads_interstitial;

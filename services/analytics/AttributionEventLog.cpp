@@ -18,6 +18,7 @@ const nlohmann::json& noParams() {
 }  // namespace
 
 AttributionEventLog::AttributionEventLog() : _ring(kKept) {
+  noParams();  // made now rather than at the first event, which comes during play
   _line.reserve(2 * kParamsRoom);
   _eventName.get_ref<std::string&>().reserve(kEventRoom);
   for (Record& r : _ring) {

@@ -1,5 +1,7 @@
 #include "services/analytics/RequestManager.h"
 
+#include <charconv>
+
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/net/HttpClient.h"
@@ -56,7 +58,10 @@ void redactFrom(std::string& text, size_t from) {
 
 }  // namespace
 
-RequestManager::RequestManager() { _logLine.reserve(kLogLineRoom); }
+RequestManager::RequestManager() {
+  _logLine.reserve(kLogLineRoom);
+  _requests.reserve(kRequestRoom);
+}
 RequestManager::~RequestManager() = default;
 
 std::string RequestManager::RedactDeviceIds(const std::string& text) {
@@ -74,8 +79,15 @@ RequestManager::Roots RequestManager::RootsFor(const std::string& prodRoot, cons
 }
 
 std::string RequestManager::GetUrlEmptyStatic(const std::string& path, bool prod, const Roots& roots) {
+  std::string url;
+  AppendUrlEmpty(url, path, prod, roots);
+  return url;
+}
+
+void RequestManager::AppendUrlEmpty(std::string& out, std::string_view path, bool prod, const Roots& roots) {
   const std::string& root = !roots.override.empty() ? roots.override : (roots.devMode && !prod) ? roots.dev : roots.prod;
-  return root + std::to_string(VERSION) + "/" + path;
+  char digits[16];
+  out.append(root).append(digits, std::to_chars(digits, digits + sizeof digits, VERSION).ptr).append("/").append(path);
 }
 
 void RequestManager::awake() {
@@ -117,21 +129,30 @@ std::string RequestManager::GetAdvertisingId() const {
 }
 
 std::string RequestManager::GetUrl(const std::string& path, const std::string& gets) const {
-  std::string url = GetUrlEmpty(path);
-  url += "?";
-  url += "&game_key=";
-  engine::appendPercentEncoded(url, GetGameKey());
-  url += "&game_version=";
-  engine::appendPercentEncoded(url, GetGameVersion());
-  url += "&game_ab_testing=";
-  engine::appendPercentEncoded(url, GetGameAbTesting());
-  url += "&device_platform=" + std::to_string(GetDevicePlatform());
-  url += "&device_key=";
-  engine::appendPercentEncoded(url, GetDeviceKey());
-  url += "&device_advertising_id=";
-  engine::appendPercentEncoded(url, GetAdvertisingId());
-  url += gets;
+  std::string url;
+  AppendUrl(url, path, gets);
   return url;
+}
+
+void RequestManager::AppendUrl(std::string& out, std::string_view path, std::string_view gets) const {
+  // The parts are read where they are kept, so that a URL built into a kept text costs nothing.
+  AppendUrlEmpty(out, path, false, _roots);
+  out += "?";
+  out += "&game_key=";
+  engine::appendPercentEncoded(out, pgConfig().gamePgId);
+  out += "&game_version=";
+  engine::appendPercentEncoded(out, engine::AppIdentity::kVersion);
+  out += "&game_ab_testing=";
+  engine::appendPercentEncoded(out, GetGameAbTesting());
+  out += "&device_platform=";
+  char digits[16];
+  out.append(digits, std::to_chars(digits, digits + sizeof digits, GetDevicePlatform()).ptr);
+  out += "&device_key=";
+  engine::appendPercentEncoded(out, pgConfig().deviceKey());
+  out += "&device_advertising_id=";
+  PGManager* hub = pgManager();
+  if (hub && hub->dataManager()) engine::appendPercentEncoded(out, hub->dataManager()->AdvertisingIdView());
+  out += gets;
 }
 
 bool RequestManager::Logging() const { return pgConfig().HasLog(PGLogCategories::LDRequests); }
@@ -142,7 +163,7 @@ void RequestManager::WriteLogLine(size_t from) const {
 }
 
 void RequestManager::Track(std::shared_ptr<const engine::HttpTransfer> transfer, OnComplete action) {
-  if (action) _requests.emplace(_nextId++, std::make_pair(std::move(transfer), std::move(action)));
+  if (action) _requests.emplace_back(std::move(transfer), std::move(action));
 }
 
 namespace {
@@ -151,30 +172,32 @@ bool refusedRoot(const RequestManager::Roots& roots, const std::string& uri) {
 }
 }  // namespace
 
-void RequestManager::Start(engine::HttpRequest request, OnComplete action) {
+void RequestManager::Start(engine::HttpMethod method, const std::string& uri, const std::string* body, OnComplete action) {
   engine::HttpClient* http = world().service<engine::HttpClient>();
-  if (refusedRoot(_roots, request.url)) request.url.clear();
-  if (!http && !_warnedNoClient) {
-    _warnedNoClient = true;
-    engine::Log::warning("[Ludora - Request] no HTTP client in this run; every request fails");
+  if (!http) {
+    if (!_warnedNoClient) {
+      _warnedNoClient = true;
+      engine::Log::warning("[Ludora - Request] no HTTP client in this run; every request fails");
+    }
+    return Track(nullptr, std::move(action));
   }
-  Track(http ? http->start(std::move(request)) : nullptr, std::move(action));
+  engine::HttpRequest r;
+  r.method = method;
+  if (!refusedRoot(_roots, uri)) r.url = uri;
+  if (body) {
+    r.body = *body;
+    r.contentType = kJson;
+  }
+  Track(http->start(std::move(r)), std::move(action));
 }
 
 void RequestManager::SendGet(const std::string& uri, OnComplete action) {
-  engine::HttpRequest r;
-  r.url = uri;
-  Start(std::move(r), std::move(action));
+  Start(engine::HttpMethod::Get, uri, nullptr, std::move(action));
   DebugLog("[GET] ", uri);
 }
 
 void RequestManager::SendPost(const std::string& uri, const std::string& data, OnComplete action) {
-  engine::HttpRequest r;
-  r.method = engine::HttpMethod::Post;
-  r.url = uri;
-  r.body = data;
-  r.contentType = kJson;
-  Start(std::move(r), std::move(action));
+  Start(engine::HttpMethod::Post, uri, &data, std::move(action));
   DebugLog("[POST] ", uri, " = ", data);
 }
 
@@ -188,10 +211,10 @@ void RequestManager::SendPostDurable(const std::string& uri, const std::string& 
 void RequestManager::update() {
   if (_adIdQuery && !_adIdQuery->answered()) _adIdQuery->poll();
   for (auto it = _requests.begin(); it != _requests.end(); ++it) {
-    const std::shared_ptr<const engine::HttpTransfer>& t = it->second.first;
+    const std::shared_ptr<const engine::HttpTransfer>& t = it->first;
     if (t && !t->isDone()) continue;
-    // The entry leaves the map before its callback runs, which may send new requests.
-    auto [transfer, action] = std::move(it->second);
+    // The entry leaves the list before its callback runs, which may send new requests.
+    auto [transfer, action] = std::move(*it);
     _requests.erase(it);
     if (!transfer || transfer->failed()) {
       action(nullptr);

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "services/hub/BaseManager.h"
 
 namespace engine {
+enum class HttpMethod;
 struct HttpRequest;
 class HttpTransfer;
 namespace sdk {
@@ -47,6 +49,9 @@ class RequestManager : public BaseManager {
   /// GetUrlEmpty(path) + "?" + "&game_key=…&game_version=…&game_ab_testing=…&device_platform=…"
   /// "&device_key=…&device_advertising_id=…" + `gets` (verbatim; callers encode their values).
   std::string GetUrl(const std::string& path, const std::string& gets = "") const;
+  /// The same URL appended to `out`.
+  void AppendUrl(std::string& out, std::string_view path, std::string_view gets = {}) const;
+  static void AppendUrlEmpty(std::string& out, std::string_view path, bool prod, const Roots& roots);
 
   void SendGet(const std::string& uri, OnComplete action = nullptr);
   void SendPost(const std::string& uri, const std::string& data, OnComplete action = nullptr);
@@ -93,17 +98,19 @@ class RequestManager : public BaseManager {
   bool Logging() const;
   /// Redacts _logLine from `from` on and writes it.
   void WriteLogLine(size_t from) const;
-  /// Starts `request` on the world's client (a refused root fails it) and tracks its answer.
-  void Start(engine::HttpRequest request, OnComplete action);
+  /// Starts the request on the world's client (a refused root fails it) and tracks its answer.
+  /// Without a client nothing is built: the request fails at the next update.
+  void Start(engine::HttpMethod method, const std::string& uri, const std::string* body, OnComplete action);
   void Track(std::shared_ptr<const engine::HttpTransfer> transfer, OnComplete action);
 
   Roots _roots;
   std::unique_ptr<engine::sdk::AdvertisingIdQuery> _adIdQuery;
   /// In-flight requests with a callback, in the order they were sent.
-  std::map<uint64_t, std::pair<std::shared_ptr<const engine::HttpTransfer>, OnComplete>> _requests;
-  uint64_t _nextId = 1;
+  std::vector<std::pair<std::shared_ptr<const engine::HttpTransfer>, OnComplete>> _requests;
   bool _warnedNoClient = false;
   static constexpr std::string_view kLogPrefix = "[Ludora - Request]";
   static constexpr size_t kLogLineRoom = 1024;
+  /// Requests waiting for their answer that fit without growing the list.
+  static constexpr size_t kRequestRoom = 8;
   mutable std::string _logLine;
 };

@@ -262,7 +262,7 @@ class FieldLoader {
 
 }  // namespace
 
-std::string PGConfig::deviceKey() const { return engine::DeviceInfo::current().uniqueIdentifier; }
+const std::string& PGConfig::deviceKey() const { return engine::DeviceInfo::current().uniqueIdentifier; }
 
 std::string PGConfig::GetAndroidId() const { return std::string(engine::AppIdentity::kIdentifier); }
 

@@ -103,7 +103,7 @@ struct PGConfig {
   bool HasLog(PGLogCategories c) const { return HasFlag(activeLogs, c); }
 
   /// The device's identifier for this app, as the platform reports it (stable per device).
-  std::string deviceKey() const;
+  const std::string& deviceKey() const;
   /// Accepted and ignored: the identifier belongs to the device.
   void setDeviceKey(const std::string&) {}
   /// The application identifier (package name) of the build.

@@ -1,16 +1,25 @@
 #include "services/hub/PGDataManager.h"
 
+#include <charconv>
+
 #include "engine/core/World.h"
 #include "engine/platform/WallClock.h"
 #include "services/analytics/MmpManager.h"
 #include "services/hub/PGManager.h"
+
+namespace {
+// A milestone number and the longest ending ("_interstitials_watched").
+constexpr size_t kMmpEventNameRoom = 48;
+}  // namespace
 
 PGDataManager::PGDataManager()
     : ADataManager("", 1),
       interstitialsWatchedMilestones{10, 15, 20},
       rewardedsWatchedMilestones{2, 5, 7},
       levelPlayedMilestones{1, 5, 10, 20, 50},
-      _levelsReachedMilestones{3, 5, 7, 10, 15, 20, 25, 30, 40, 50} {}
+      _levelsReachedMilestones{3, 5, 7, 10, 15, 20, 25, 30, 40, 50} {
+  _mmpEventName.reserve(kMmpEventNameRoom);
+}
 
 void PGDataManager::awake() {
   ADataManager::awake();
@@ -72,7 +81,10 @@ int64_t PGDataManager::GetDiffTimestamp() const { return GetTimestamp() - GetSto
 void PGDataManager::CheckMmpEvent(int value, const std::vector<int>& milestones, const char* endString) {
   for (int m : milestones) {
     if (m == value) {
-      SendMmpEvent(std::to_string(value) + endString);
+      // Written into a kept text: "<value><endString>", e.g. "10_level_played".
+      char digits[16];
+      _mmpEventName.assign(digits, std::to_chars(digits, digits + sizeof digits, value).ptr).append(endString);
+      SendMmpEvent(_mmpEventName);
       return;
     }
   }

@@ -17,6 +17,7 @@ class PGDataManager : public ADataManager {
   PGDataManager();
 
   std::string GetAdvertisingId() const { return GetString(ADVERTISING_ID, ""); }
+  std::string_view AdvertisingIdView() const { return GetStringView(ADVERTISING_ID); }
   void SetAdvertisingId(const std::string& id) { SetString(ADVERTISING_ID, id); }
 
   bool GetVibration() const { return GetInt(VIBRATION, DEFAULT_VIBRATION) == 1; }
@@ -91,6 +92,8 @@ class PGDataManager : public ADataManager {
   void CheckMmpEvent(int value, const std::vector<int>& milestones, const char* endString);
   /// Hands an event to the attribution manager, when there is one.
   void SendMmpEvent(const std::string& eventName);
+  /// The milestone name last sent, kept with room so that building one does not allocate.
+  std::string _mmpEventName;
 
   std::vector<int> interstitialsWatchedMilestones;
   std::vector<int> rewardedsWatchedMilestones;

@@ -29,6 +29,10 @@ engine::Ref<PGManager> PGManager::instance;
 
 namespace {
 
+// Store keys a level may write for the first time: the play counters, a milestone and the
+// rating box's records.
+constexpr size_t kNewStoreKeysPerLevel = 8;
+
 // The first component of type T on `root` or below; only the settings panel is looked for on
 // inactive objects too (it is hidden at start).
 template <class T>
@@ -177,6 +181,9 @@ void PGManager::OnLevelLoaded() {
   if (AdsManager* ads = adsManager()) ads->PrepareAds();
   if (AnalyticsManager* analytics = analyticsManager()) analytics->PrepareLevelRecords();
   if (SoundManager* sound = soundManager()) sound->PrepareEffects();
+  if (VibrationManager* vibration = vibrationManager()) vibration->Prepare();
+  // Keys a level may store for the first time (counters, milestones, the rating box's records).
+  if (engine::PrefsStore* prefs = world().service<engine::PrefsStore>()) prefs->reserveNewKeys(kNewStoreKeysPerLevel);
 }
 
 void PGManager::OnGameStarted(int level) {

@@ -23,6 +23,22 @@ engine::Haptics* VibrationManager::haptics() {
   return _haptics;
 }
 
+namespace {
+// Guard keys ("<kind>-<key>") a level may use for the first time, and their room.
+constexpr size_t kNewGuardsPerLevel = 4;
+constexpr size_t kGuardKeyRoom = 48;
+}  // namespace
+
+void VibrationManager::Prepare() {
+  haptics();
+  _spareGuards.reserve(kNewGuardsPerLevel);
+  std::map<std::string, double> scratch;
+  while (_spareGuards.size() < kNewGuardsPerLevel) {
+    _spareGuards.push_back(scratch.extract(scratch.emplace(std::string(), 0.0).first));
+    _spareGuards.back().key().reserve(kGuardKeyRoom);
+  }
+}
+
 void VibrationManager::update() {
   if (_haptics) _haptics->update(world().time().realtimeSinceStartup);
 }
@@ -79,7 +95,13 @@ void VibrationManager::_VibrationCheck(engine::HapticKind type, float delta, con
 void VibrationManager::_Vibration(engine::HapticKind type, float delta, const std::string& key) {
   const double now = world().time().time;
   auto it = _vibrations.find(key);
-  if (it == _vibrations.end()) {
+  if (it == _vibrations.end() && !_spareGuards.empty()) {
+    auto node = std::move(_spareGuards.back());
+    _spareGuards.pop_back();
+    node.key().assign(key);
+    node.mapped() = now + delta;
+    _vibrations.insert(std::move(node));
+  } else if (it == _vibrations.end()) {
     _vibrations.emplace(key, now + delta);
   } else {
     it->second = now + delta;

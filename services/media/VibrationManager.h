@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/sdk/haptics/HapticPatterns.h"
 #include "services/hub/BaseManager.h"
@@ -32,6 +33,10 @@ class VibrationManager : public BaseManager {
   /// Heavy above 0.66, medium above 0.33, light otherwise.
   void SmartImpact(float impact, float delta = 0.03f, const std::string& key = "");
 
+  /// Made while a level loads: the haptics object (the device is still looked for only at the
+  /// first vibration) and room for the guard entries a level may add.
+  void Prepare();
+
   /// Guard entries so far (key -> game-clock second before which it may not vibrate again).
   const std::map<std::string, double>& guards() const { return _vibrations; }
 
@@ -45,6 +50,7 @@ class VibrationManager : public BaseManager {
   engine::Haptics* haptics();
 
   std::map<std::string, double> _vibrations;
+  std::vector<std::map<std::string, double>::node_type> _spareGuards;
   std::unique_ptr<engine::Haptics> _ownHaptics;
   engine::Haptics* _haptics = nullptr;
   std::string _guardKey;

@@ -25,6 +25,10 @@ class SlotPool {
     } else {
       index = static_cast<std::uint32_t>(slots_.size());
       slots_.emplace_back();
+      if (!spare_.empty()) {
+        slots_.back().value = std::move(spare_.back());
+        spare_.pop_back();
+      }
     }
     Slot& s = slots_[index];
     s.alive = true;
@@ -36,7 +40,12 @@ class SlotPool {
   void release(std::uint32_t index) {
     assert(index < slots_.size() && slots_[index].alive);
     Slot& s = slots_[index];
-    s.value = T{};
+    // A value type with a recycle(T&) of its own starts over keeping its buffers' room.
+    if constexpr (requires(T& v) { recycle(v); }) {
+      recycle(s.value);
+    } else {
+      s.value = T{};
+    }
     s.alive = false;
     // Generation 0 is the null handle's; skip it when the counter wraps.
     if (++s.generation == 0) s.generation = 1;
@@ -59,6 +68,19 @@ class SlotPool {
   const T& at(std::uint32_t index) const { return const_cast<SlotPool*>(this)->at(index); }
   bool alive(std::uint32_t index) const { return index < slots_.size() && slots_[index].alive; }
   Handle handle(std::uint32_t index) const { return Handle{index, slots_[index].generation}; }
+
+  /// Room for `n` slots, so that a world growing to that many does not allocate.
+  void reserve(std::size_t n) {
+    slots_.reserve(n);
+    free_.reserve(n);
+  }
+  /// Values made ahead for the next `n` slots never used before, each given its room by
+  /// `makeRoom(value)`: a value that grows lists of its own then finds them ready.
+  template <class F>
+  void makeSpares(std::size_t n, F&& makeRoom) {
+    spare_.reserve(n);
+    while (spare_.size() < n) makeRoom(spare_.emplace_back());
+  }
 
   std::uint32_t capacity() const { return static_cast<std::uint32_t>(slots_.size()); }
   std::size_t size() const { return live_; }
@@ -85,6 +107,8 @@ class SlotPool {
   };
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_;
+  /// Stored in reverse: the next new slot takes the last.
+  std::vector<T> spare_;
   std::size_t live_ = 0;
 };
 

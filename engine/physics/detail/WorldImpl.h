@@ -43,6 +43,17 @@ struct BodyRecord {
   std::vector<std::uint32_t> solidChildren;
 };
 
+/// A freed body record as new, but for the room of its lists, which the slot's next body reuses.
+inline void recycle(BodyRecord& b) {
+  std::vector<std::uint32_t> shapes = std::move(b.shapes);
+  std::vector<std::uint32_t> solidChildren = std::move(b.solidChildren);
+  b = BodyRecord{};
+  shapes.clear();
+  solidChildren.clear();
+  b.shapes = std::move(shapes);
+  b.solidChildren = std::move(solidChildren);
+}
+
 struct ShapeRecord {
   std::uint32_t body = kNoSlot;
   ShapeDef def;

@@ -132,6 +132,13 @@ void AdOverlay::build() {
                                   kMuted));
   full.setActive(false);
   fullscreen_ = Ref<GameObject>(&full);
+
+  // The texts an ad fills in get their room now, while the SDK is made ready, not at the first ad.
+  constexpr size_t kTextRoom = 128;
+  bannerLine_.reserve(kTextRoom);
+  for (const Ref<Text>& t : {bannerHeadline_, bannerNetwork_, network_, headline_, body_, rewardNote_, personalised_}) {
+    t->reserve(kTextRoom);
+  }
 }
 
 void AdOverlay::prepare() {

@@ -110,7 +110,30 @@ void AdSdk::initialize() {
   log("starting");
 }
 
-void AdSdk::prepare() { overlay_->prepare(); }
+void AdSdk::prepare() {
+  overlay_->prepare();
+  // One unit for each of the account's ad units (a banner, an interstitial and a rewarded video
+  // when it lists none) not loaded yet, so that the first load in play does not allocate.
+  constexpr size_t kTextRoom = 64;
+  const size_t known = settings_.adUnits.empty() ? 3 : settings_.adUnits.size();
+  const size_t wanted = known > units_.size() ? known - units_.size() : 0;
+  spareUnits_.reserve(wanted);
+  std::map<std::string, Unit> scratch;
+  while (spareUnits_.size() < wanted) {
+    auto node = scratch.extract(scratch.emplace(std::string(), Unit{}).first);
+    Unit& u = node.mapped();
+    for (std::string* text : {&node.key(), &u.report.id, &u.report.lastError.message, &u.placement}) {
+      text->reserve(kTextRoom);
+    }
+    for (AdInfo* a : {&u.ad, &u.pending}) {
+      for (std::string* text : {&a->adUnitIdentifier, &a->format, &a->networkName, &a->networkPlacement,
+                                &a->placement, &a->creativeIdentifier}) {
+        text->reserve(kTextRoom);
+      }
+    }
+    spareUnits_.push_back(std::move(node));
+  }
+}
 
 void AdSdk::setHasUserConsent(bool consent) {
   hasUserConsent_ = consent;
@@ -143,7 +166,14 @@ AdSdk::Unit* AdSdk::unitFor(const std::string& adUnit, AdFormat format, AdError&
     return nullptr;
   }
   if (!u) {
-    u = &units_[adUnit];
+    if (spareUnits_.empty()) {
+      u = &units_[adUnit];
+    } else {
+      auto node = std::move(spareUnits_.back());
+      spareUnits_.pop_back();
+      node.key().assign(adUnit);
+      u = &units_.insert(std::move(node)).position->second;
+    }
     u->report.id = adUnit;
     u->report.format = format;
     changed();
@@ -416,10 +446,10 @@ void AdSdk::createBanner(const std::string& adUnit, BannerPosition position) {
   startLoad(*u);
 }
 
-void AdSdk::setBannerPlacement(const std::string& adUnit, const std::string& placement) {
+void AdSdk::setBannerPlacement(const std::string& adUnit, std::string_view placement) {
   if (Unit* u = findUnit(adUnit); u && u->report.format == AdFormat::Banner) {
-    u->placement = placement;
-    u->ad.placement = placement;
+    u->placement.assign(placement);
+    u->ad.placement.assign(placement);
   }
 }
 

@@ -108,7 +108,7 @@ class AdSdk final : public System {
   // --- Banner ---
   /// Creates the banner of an ad unit (hidden) and starts loading it.
   void createBanner(const std::string& adUnit, BannerPosition position);
-  void setBannerPlacement(const std::string& adUnit, const std::string& placement);
+  void setBannerPlacement(const std::string& adUnit, std::string_view placement);
   void showBanner(const std::string& adUnit);
   void hideBanner(const std::string& adUnit);
   bool isBannerShown(const std::string& adUnit) const;
@@ -245,6 +245,8 @@ class AdSdk final : public System {
   std::vector<size_t> loadScript_;     ///< per format: scripted load outcomes used so far
   std::vector<size_t> displayScript_;  ///< per format: scripted display outcomes used so far
   std::map<std::string, Unit> units_;
+  /// Units made ahead, texts with room, for the ad units a game has not loaded yet.
+  std::vector<std::map<std::string, Unit>::node_type> spareUnits_;
   AdFormatEvents events_[3];
   Event<const AdSdkConfiguration&> onSdkInitialized_;
   Event<const std::string&, const AdReward&, const AdInfo&> onReward_;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +169,27 @@ TEST_P(PrefsStoreContract, EntriesListEveryValueWithItsKindInKeyOrder) {
   EXPECT_EQ(entries[2].key, "c");
   EXPECT_EQ(kindName(kindOf(entries[2].value)), "float");
   EXPECT_EQ(formatPrefsValue(entries[2].value), "0.25");
+}
+
+// Room made ahead for new keys (what a game does while a level loads) must not show: keys longer
+// than the room, more keys than were made, updates and deletions read back as in any store.
+TEST_P(PrefsStoreContract, RoomMadeAheadForNewKeysChangesNothingStored) {
+  const std::string longKey(100, 'k');
+  store_->setInt("z", 1);
+  store_->reserveNewKeys(2);
+  store_->setString("b", "text");
+  store_->setInt("a", 5);
+  store_->setFloat(longKey, 0.25f);  // more keys than the room made
+  store_->reserveNewKeys(2);
+  store_->setInt("a", 6);
+  EXPECT_TRUE(store_->deleteKey("z"));
+  store_->setLong("z", 7);
+  std::vector<std::string> got;
+  for (const PrefsEntry& e : store_->entries()) got.push_back(e.key + "=" + formatPrefsValue(e.value));
+  EXPECT_EQ(got, (std::vector<std::string>{"a=6", "b=text", longKey + "=0.25", "z=7"}));
+  EXPECT_EQ(store_->getString("b"), "text");
+  EXPECT_EQ(store_->getStringView("b"), "text");
+  EXPECT_EQ(store_->getStringView("missing", "def"), "def");
 }
 
 TEST_P(PrefsStoreContract, MutatorsReportSuccessAndSaveFlushes) {

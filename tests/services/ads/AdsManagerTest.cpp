@@ -267,6 +267,31 @@ TEST_F(AdsManagerTest, PaidRecordsMadeAheadForALevelWriteWhatAFreshRecordWrites)
   for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(ToJsonText(kept[i].ToJson()), ToJsonText(fresh[i].ToJson())) << i;
 }
 
+TEST_F(AdsManagerTest, EventCountersMadeAheadCountLikeFreshOnes) {
+  build(certainAds());
+  analytics->PrepareLevelRecords();
+  // What the session counts meanwhile on its own (a banner shown) is expected as it stands.
+  SessionData expected;
+  expected.events = analytics->GetSession().events;
+  auto count = [&](const std::string& name, int n) { expected.events[name] += n; };
+  // More new names than a level has counters made ahead for, some counted twice.
+  analytics->InterstitialShow();
+  analytics->BannerClick();
+  analytics->InterstitialShow();
+  for (int key : {3, 1, 12, 1, 7, 0}) analytics->AddCustomEvent(key);
+  analytics->PrepareLevelRecords();
+  analytics->RewardedShow();
+  analytics->AddCustomEvent(3, 5);
+  count("interstitial_show", 2);
+  count("banner_click", 1);
+  for (int key : {3, 1, 12, 1, 7, 0}) count("custom_event_" + std::to_string(key), 1);
+  count("rewarded_show", 1);
+  count("custom_event_3", 5);
+  EXPECT_EQ(analytics->GetSession().ToJson()["events"].dump(), expected.ToJson()["events"].dump());
+  EXPECT_EQ(analytics->GetSession().events.at("custom_event_3"), 6);
+  EXPECT_EQ(analytics->GetSession().events.at("interstitial_show"), 2);
+}
+
 TEST_F(AdsManagerTest, TheTenthInterstitialSendsItsMilestone) {
   build(certainAds(), {}, [](AdsManager& a) { a.delayInterstitialOverride = 0.0f; });
   ads->ShowInterstitial([] {});

@@ -73,6 +73,22 @@ TEST_F(RequestManagerTest, TwoAnswersReadyInOneFrameAreDeliveredOnTwoFramesAndEr
   EXPECT_EQ(got.size(), 2u) << "each callback runs exactly once";
 }
 
+TEST_F(RequestManagerTest, ManyRequestsInFlightAreAnsweredInTheOrderSent) {
+  build(false);
+  std::vector<std::string> got, expected;
+  constexpr int kRequests = 10;  // more than the list has room for ahead
+  for (int i = 0; i < kRequests; ++i) {
+    const bool ok = i % 3 != 1;
+    requests().SendGet(requests().GetUrl(ok ? "ads/request" : "games/setting/none/none"),
+                       [&got, i](const std::string* json) { got.push_back(std::to_string(i) + (json ? ":ok" : ":null")); });
+    expected.push_back(std::to_string(i) + (ok ? ":ok" : ":null"));
+  }
+  ASSERT_TRUE(engine::test::waitUntil(http, [&] { return http.inFlight() == 0; }));
+  frames(kRequests + 2);
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(requests().pendingCount(), 0u);
+}
+
 TEST_F(RequestManagerTest, RequestLinesOnlyUnderTheirFlagAndErrorsNameTheTransfer) {
   build(false);
   engine::LogCapture log;
