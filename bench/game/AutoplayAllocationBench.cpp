@@ -9,12 +9,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/MemoryPrefsStore.h"
+#include "engine/prefs/SqlitePrefsStore.h"
 #include "tests/support/AutoplayAllocations.h"
 
 namespace {
 
 /// With --sites: where the steady allocations come from, printed after the run.
 bool gSites = false;
+/// With --store DIR: the game's own file store in DIR (as a player's run has) instead of one in memory.
+const char* gStoreDir = nullptr;
 
 void BM_AutoplayAllocations(benchmark::State& state) {
   engine::Log::setConsoleLevel(engine::LogLevel::Error);
@@ -22,7 +25,10 @@ void BM_AutoplayAllocations(benchmark::State& state) {
   snipdrop::test::AutoplayAllocations last;
   double seconds = 0.0;
   for (auto _ : state) {
-    engine::MemoryPrefsStore prefs;
+    engine::MemoryPrefsStore memory;
+    std::unique_ptr<engine::SqlitePrefsStore> file;
+    if (gStoreDir) file = std::make_unique<engine::SqlitePrefsStore>(gStoreDir);
+    engine::PrefsStore& prefs = file ? static_cast<engine::PrefsStore&>(*file) : memory;
     prefs.setInt("LEVEL1", 1);
     app::RuntimeConfig config;
     config.assetsDir = SNIPDROP_ASSETS_DIR;
@@ -41,6 +47,8 @@ void BM_AutoplayAllocations(benchmark::State& state) {
   state.counters["load_frames"] = static_cast<double>(last.loadFrames);
   state.counters["allocs/load_frame"] = last.loadFrames ? static_cast<double>(last.loadAllocations) / last.loadFrames : 0;
   state.counters["allocs/steady_frame"] = last.steadyPerFrame();
+  state.counters["sqlite_allocs/steady_frame"] =
+      last.steadyFrames ? static_cast<double>(last.steadySqliteAllocations) / last.steadyFrames : 0;
   state.counters["steady_frames_allocating"] = static_cast<double>(last.steadyFramesWithAllocations);
   state.counters["us/frame"] = seconds * 1e6 / static_cast<double>(last.frames);
 }
@@ -50,11 +58,20 @@ BENCHMARK(BM_AutoplayAllocations)->Arg(30)->Iterations(1)->Unit(benchmark::kSeco
 
 int main(int argc, char** argv) {
   countBulletAllocations();
+  countSqliteAllocations();
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--sites") == 0) {
       gSites = true;
       for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
       --argc;
+      break;
+    }
+  }
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::strcmp(argv[i], "--store") == 0) {
+      gStoreDir = argv[i + 1];
+      for (int j = i; j + 2 < argc; ++j) argv[j] = argv[j + 2];
+      argc -= 2;
       break;
     }
   }

@@ -447,7 +447,7 @@ bool SqlitePrefsStore::retryDue() const {
 
 bool SqlitePrefsStore::changed(std::string_view key) {
   if (mode_ == Mode::Memory) return false;
-  if (pending_.find(key) == pending_.end()) pending_.emplace(key);
+  pending_.add(key);
   return writePending(false);
 }
 

@@ -2,8 +2,9 @@
 
 #include <chrono>
 #include <functional>
-#include <set>
+#include <string_view>
 #include <string>
+#include <vector>
 
 #include "engine/prefs/PrefsMap.h"
 #include "engine/prefs/PrefsStore.h"
@@ -121,7 +122,28 @@ class SqlitePrefsStore final : public PrefsStore {
   prefs_map::SpareNodes spare_;
   Connection c_;
   Mode mode_ = Mode::Memory;
-  std::set<std::string, std::less<>> pending_;  ///< keys whose value in memory is not in the file yet
+  /// Keys whose value in memory is not in the file yet, each once, in the order they changed. The
+  /// slots keep their text's room when cleared, so a write of a key seen before allocates nothing.
+  class PendingKeys {
+   public:
+    bool empty() const { return count_ == 0; }
+    size_t size() const { return count_; }
+    void clear() { count_ = 0; }
+    void add(std::string_view key) {
+      for (size_t i = 0; i < count_; ++i) {
+        if (slots_[i] == key) return;
+      }
+      if (count_ == slots_.size()) slots_.emplace_back();
+      slots_[count_++].assign(key);
+    }
+    const std::string* begin() const { return slots_.data(); }
+    const std::string* end() const { return slots_.data() + count_; }
+
+   private:
+    std::vector<std::string> slots_;
+    size_t count_ = 0;
+  };
+  PendingKeys pending_;
   bool pendingDeleteAll_ = false;
   bool failureReported_ = false;
   std::chrono::steady_clock::time_point lastFailure_{};

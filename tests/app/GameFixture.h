@@ -24,10 +24,10 @@ class GameFixture : public ::testing::Test {
   }
 
   void start(int level = 1) {
-    prefs.setInt("LEVEL1", level);
+    store->setInt("LEVEL1", level);
     app::RuntimeConfig config;
     config.assetsDir = assetsDir();
-    config.prefs = &prefs;
+    config.prefs = store;
     runtime = std::make_unique<app::Runtime>(config);
     ASSERT_TRUE(runtime->loadScene("Scenes/Main"));
     frames(2);
@@ -42,6 +42,8 @@ class GameFixture : public ::testing::Test {
   Player* player() const { return PGBehaviour::player(); }
 
   engine::MemoryPrefsStore prefs;
+  /// The store the game plays with: `prefs` unless a test gives another before start().
+  engine::PrefsStore* store = &prefs;
   std::unique_ptr<app::Runtime> runtime;
 };
 

@@ -13,6 +13,7 @@
 #include "tests/support/AllocationCounter.h"
 #include "tests/support/AllocationSites.h"
 #include "tests/support/BulletAllocationCounter.h"
+#include "tests/support/SqliteAllocationCounter.h"
 
 namespace snipdrop::test {
 
@@ -25,6 +26,8 @@ struct AutoplayAllocations {
   long steadyFrames = 0;
   uint64_t loadAllocations = 0;
   uint64_t steadyAllocations = 0;
+  /// Inside SQLite, in steady frames (with a file store: a few per value written).
+  uint64_t steadySqliteAllocations = 0;
   long steadyFramesWithAllocations = 0;
   int attempts = 0;
   /// With a recorder: the call chains of the steady allocations, with how often each was seen.
@@ -32,6 +35,8 @@ struct AutoplayAllocations {
   double steadyPerFrame() const { return steadyFrames ? static_cast<double>(steadyAllocations) / steadyFrames : 0.0; }
 };
 
+/// Allocations made by our code and by Bullet. SQLite's own (its statements' working memory, made
+/// and freed by every write: Debian builds it without lookaside) are counted apart.
 inline uint64_t heapAllocations() { return allocationCount() + bulletAllocationCount(); }
 
 /// Plays with the stored plans until `attempts` level attempts have finished (or `maxFrames`
@@ -48,9 +53,11 @@ inline AutoplayAllocations countAutoplayAllocations(app::Runtime& runtime, int a
     const bool homeBefore = game && game->state() == Game::States::Home;
     if (sites) sites->clear();
     const uint64_t before = heapAllocations();
+    const uint64_t sqliteBefore = sqliteAllocationCount();
     driver.tick();
     runtime.frame(1.0 / 60.0);
     const uint64_t used = heapAllocations() - before;
+    const uint64_t sqliteUsed = sqliteAllocationCount() - sqliteBefore;
     game = PGBehaviour::game();
     const void* map = game ? static_cast<const void*>(game->map()) : nullptr;
     const bool load = out.frames == 0 || map != lastMap || (!homeBefore && game && game->state() == Game::States::Home);
@@ -62,6 +69,7 @@ inline AutoplayAllocations countAutoplayAllocations(app::Runtime& runtime, int a
     } else {
       ++out.steadyFrames;
       out.steadyAllocations += used;
+      out.steadySqliteAllocations += sqliteUsed;
       if (used) {
         ++out.steadyFramesWithAllocations;
         if (onSteadyAllocation) onSteadyAllocation(out.frames, used);
