@@ -32,6 +32,9 @@ void boxCorners(glm::vec2 origin, glm::vec2 offset, glm::vec2 size, float rotati
   }
 }
 
+// Half size of a plain rectangle's shape: far beyond any quad, so nothing of it fades.
+constexpr float kNoEdge = 1.0e6f;
+
 }  // namespace
 
 OverlayPass::~OverlayPass() {
@@ -46,7 +49,6 @@ bool OverlayPass::init(const ShaderCache* cache) {
   };
   const Source sources[static_cast<size_t>(Mode::Count)] = {
       {"overlay images", shaders::kOverlayImageFragment},
-      {"overlay fills", shaders::kOverlayFillFragment},
       {"overlay texts", shaders::kOverlayTextFragment},
       {"overlay shaped images", shaders::kOverlayShapedImageFragment},
       {"overlay shaped fills", shaders::kOverlayShapedFillFragment},
@@ -160,7 +162,14 @@ void OverlayPass::draw(const DrawList& list, const FrameContext& frame, TextCach
           addShapedRect(item.rect, texture, item.uv, packColor(item.color));
         } else {
           boxCorners(item.rect.center, -item.rect.size * 0.5f, item.rect.size, item.rect.rotation, corners);
-          addQuad(image ? Mode::Image : Mode::Fill, texture, corners, item.uv, packColor(item.color), 0);
+          addQuad(image ? Mode::Image : Mode::ShapedFill, texture, corners, item.uv, packColor(item.color), 0);
+          if (!image) {
+            // No edge within a million pixels: coverage() is exactly 1 everywhere in the quad.
+            for (size_t i = vertices_.size() - 4; i < vertices_.size(); ++i) {
+              vertices_[i].shape[0] = kNoEdge;
+              vertices_[i].shape[1] = kNoEdge;
+            }
+          }
         }
         break;
       }

@@ -44,8 +44,10 @@ class OverlayPass {
     float localX, localY;
     float shape[4];
   };
-  // Each kind of quad has its own program.
-  enum class Mode : uint8_t { Image, Fill, Text, ShapedImage, ShapedFill, Count };
+  // Each kind of quad has its own program. Plain rectangles are filled by the rounded ones'
+  // program, with a shape whose edge lies far outside the quad (full coverage, the same pixels):
+  // one program fewer for a software driver to compile at the first frame.
+  enum class Mode : uint8_t { Image, Text, ShapedImage, ShapedFill, Count };
   struct Batch {
     Mode mode;
     uint32_t texture;  // 0 for the untextured kinds
