@@ -54,11 +54,10 @@ bool OverlayPass::init(const ShaderCache* cache) {
       {"overlay shaped fills", shaders::kOverlayShapedFillFragment},
   };
   for (size_t i = 0; i < static_cast<size_t>(Mode::Count); ++i) {
-    Program& p = programs_[i];
-    if (!p.program.build(sources[i].name, shaders::kOverlayVertex, sources[i].fragment, cache)) return false;
-    p.uScreen = p.program.uniform("uScreen");
-    p.uTexture = p.program.uniform("uTexture");
+    programs_[i].program.set(sources[i].name, shaders::kOverlayVertex, sources[i].fragment, cache);
   }
+  // Texts and rounded fills are on every screen: a failure to build them fails the renderer now.
+  if (!program(Mode::Text) || !program(Mode::ShapedFill)) return false;
 
   gl::GenVertexArrays(1, &vao_);
   gl::BindVertexArray(vao_);
@@ -85,6 +84,17 @@ bool OverlayPass::init(const ShaderCache* cache) {
   vertices_.reserve(512 * 4);
   batches_.reserve(128);
   return true;
+}
+
+const ShaderProgram* OverlayPass::program(Mode mode) {
+  Program& p = programs_[static_cast<size_t>(mode)];
+  bool built = false;
+  const ShaderProgram* program = p.program.get(&built);
+  if (built) {
+    p.uScreen = program->uniform("uScreen");
+    p.uTexture = program->uniform("uTexture");
+  }
+  return program;
 }
 
 void OverlayPass::ensureIndices(size_t quads) {
@@ -204,9 +214,11 @@ void OverlayPass::draw(const DrawList& list, const FrameContext& frame, TextCach
   const Program* current = nullptr;
   uint32_t boundTexture = 0;
   for (const Batch& batch : batches_) {
+    const ShaderProgram* program = this->program(batch.mode);
+    if (!program) continue;  // logged when it failed to build
     const Program& p = programs_[static_cast<size_t>(batch.mode)];
     if (&p != current) {
-      p.program.use();
+      program->use();
       gl::Uniform2f(p.uScreen, static_cast<float>(frame.viewport.x), static_cast<float>(frame.viewport.y));
       gl::Uniform1i(p.uTexture, 0);
       current = &p;

@@ -61,9 +61,11 @@ class OverlayPass {
   void ensureIndices(size_t quads);
 
   struct Program {
-    ShaderProgram program;
+    DeferredProgram program;  // images' programs are built at the first image
     int uScreen = -1, uTexture = -1;
   };
+  /// The program of `mode`, built (and its uniforms found) at its first use; null if it does not build.
+  const ShaderProgram* program(Mode mode);
   Program programs_[static_cast<size_t>(Mode::Count)];
   uint32_t vao_ = 0;
   uint32_t indexBuffer_ = 0;
