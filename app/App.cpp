@@ -150,6 +150,7 @@ int run(const Options& options) {
   config.offscreenRendering = offscreen;
   config.dataDir = dataDir;
   config.shaderCacheFolder = dataDir + "/shaders";
+  config.firstScene = options.scene;
   int exitCode = 0;
   {
     Runtime runtime(config);

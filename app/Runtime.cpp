@@ -4,8 +4,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
 #include "app/EngineRegistration.h"
+#include "engine/assets/Prefab.h"
 #include "engine/assets/Scene.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
@@ -105,7 +107,6 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
   input_ = &w.addSystem<engine::InputSystem>();
   w.addSystem<engine::EventSystem>(w);
   w.addSystem<engine::TweenSystem>();
-  w.addSystem<engine::PhysicsSystem>();
   engine::RopeSystem::of(w);
   // The ad SDK reads its behaviour from the data folder's AdSdk.json, else the packaged one.
   std::vector<std::filesystem::path> adSettings;
@@ -124,7 +125,21 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
   if (driver && std::string(driver) == "offscreen") gc.msaaSamples = 0;
   if (const char* msaa = std::getenv("SNIPDROP_MSAA")) gc.msaaSamples = std::atoi(msaa);
 
+  const bool rendering = config.window || config.offscreenRendering;
+  // Opening the window and its GL context is mostly the driver loading and starting on this
+  // thread. Meanwhile a helper makes the physics world (with its warm-up step) and compiles the
+  // first scene's template: neither touches GL, the world, or anything the opening touches, and
+  // the helper is joined right after it, before the resource folder is used here again.
+  // Headless runs (the checker, tests) open no window and do both here.
+  auto prepare = [this, scene = rendering ? config.firstScene : std::string()] {
+    if (!scene.empty()) resources_.load<engine::Prefab>(scene);
+    return std::make_unique<engine::PhysicsSystem>();
+  };
+  std::future<std::unique_ptr<engine::PhysicsSystem>> physics =
+      std::async(rendering ? std::launch::async : std::launch::deferred, prepare);
+
   engine::GraphicsSystem& g = engine::GraphicsSystem::install(w, gc, &screen_);
+  w.adoptSystem(physics.get());
   // The game's sounds are all loaded when its first scene wakes: they decode on a helper thread
   // meanwhile. Started once the GL driver is open, whose loading the helper would only slow down.
   if (g.rendering()) resources_.preloadAll<engine::AudioClip>("Sounds");

@@ -30,6 +30,9 @@ struct RuntimeConfig {
   bool offscreenRendering = false;       ///< headless, but render frames (for screenshots)
   std::string dataDir;                   ///< the data folder; an AdSdk.json there replaces the packaged one
   std::string shaderCacheFolder;         ///< linked programs kept between runs (empty: none)
+  /// The scene loadScene will be asked for first (empty: not known). When frames are rendered, its
+  /// template is compiled while the window opens.
+  std::string firstScene;
 };
 
 /// The whole game on one world: the component registry, the resource folder, every engine

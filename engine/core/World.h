@@ -76,7 +76,12 @@ class World {
 
   template <class T, class... A>
   T& addSystem(A&&... args) {
-    auto s = std::make_unique<T>(std::forward<A>(args)...);
+    return adoptSystem(std::make_unique<T>(std::forward<A>(args)...));
+  }
+  /// Adds a system made elsewhere (say on a helper thread while the window opens); it takes its
+  /// place by order() as if it had been added with addSystem.
+  template <class T>
+  T& adoptSystem(std::unique_ptr<T> s) {
     T& ref = *s;
     insertSystem(std::move(s));
     return ref;

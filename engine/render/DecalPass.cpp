@@ -11,10 +11,7 @@
 namespace engine {
 
 bool DecalPass::init(const ShaderCache* cache) {
-  if (!program_.build("decal", shaders::kDecalVertex, shaders::kDecalFragment, cache)) return false;
-  uViewProj_ = program_.uniform("uViewProj");
-  uRight_ = program_.uniform("uRight");
-  uUp_ = program_.uniform("uUp");
+  program_.set("decal", shaders::kDecalVertex, shaders::kDecalFragment, cache);
   quads_.create(sizeof(Instance),
                 {{4, GL_FLOAT, offsetof(Instance, centerSize)},
                  {4, GL_UNSIGNED_BYTE, offsetof(Instance, color)},
@@ -34,7 +31,15 @@ void DecalPass::draw(const DrawList& list, const FrameContext& frame, bool glint
                           {glints ? 1.0f : 0.0f, d.depthShare, d.rotation, 0.0f}});
   }
   if (instances_.empty()) return;
-  program_.use();
+  bool built = false;
+  const ShaderProgram* program = program_.get(&built);
+  if (!program) return;
+  if (built) {
+    uViewProj_ = program->uniform("uViewProj");
+    uRight_ = program->uniform("uRight");
+    uUp_ = program->uniform("uUp");
+  }
+  program->use();
   gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
   const glm::mat4& v = frame.view;
   gl::Uniform3f(uRight_, v[0][0], v[1][0], v[2][0]);

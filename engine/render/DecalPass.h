@@ -32,7 +32,7 @@ class DecalPass {
     float shape[4];
   };
 
-  ShaderProgram program_;
+  DeferredProgram program_;  // built at the first decal
   int uViewProj_ = -1, uRight_ = -1, uUp_ = -1;
   QuadBatch quads_;
   std::vector<Instance> instances_;

@@ -1,7 +1,6 @@
 #include "engine/render/GlRenderer.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
@@ -32,9 +31,6 @@ bool GlRenderer::init(const RendererConfig& config) {
   if (cache && cache->usable()) {
     Log::info("[render] programs: " + std::to_string(cache->loaded()) + " from " + cache->folder() + ", " +
               std::to_string(cache->stored()) + " compiled and stored");
-  }
-  if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) {
-    Log::warning(std::string("[render] PNG support of SDL_image is missing: ") + IMG_GetError());
   }
   texts_ = std::make_unique<TextCache>(config.regularFont, config.boldFont, config.textCacheCapacity,
                                        config.fallbackFont);

@@ -1,9 +1,8 @@
 #include "engine/render/Image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
-#include <algorithm>
+#include <vector>
 
 #include "engine/core/Log.h"
 
@@ -21,41 +20,37 @@ bool savePng(const PixelImage& image, const std::string& path) {
     Log::error("[render] no pixels to write to '" + path + "'");
     return false;
   }
-  // The surface only borrows the pixels; IMG_SavePNG does not modify them.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(image.rgba.data()), image.width,
-                                                            image.height, 32, image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (surface == nullptr) {
-    Log::error("[render] screenshot '" + path + "': " + SDL_GetError());
-    return false;
-  }
-  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  SDL_FreeSurface(surface);
-  if (!ok) Log::error("[render] cannot write PNG '" + path + "': " + IMG_GetError());
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGBA;
+  const bool ok = png_image_write_to_file(&png, path.c_str(), 0, image.rgba.data(), 0, nullptr) != 0;
+  if (!ok) Log::error("[render] cannot write PNG '" + path + "': " + png.message);
+  png_image_free(&png);
   return ok;
 }
 
 bool loadImage(const std::string& path, PixelImage& out) {
-  SDL_Surface* loaded = IMG_Load(path.c_str());
-  if (loaded == nullptr) {
-    Log::error("[render] image '" + path + "' does not load: " + IMG_GetError());
+  // Every image of the game is a PNG; libpng reads it straight to 8-bit RGBA (palettes, grey,
+  // 16-bit and missing alpha expanded), with no other image format's library loaded.
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
+    Log::error("[render] image '" + path + "' does not load: " + png.message);
+    png_image_free(&png);
     return false;
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr) {
-    Log::error("[render] image '" + path + "' does not convert to RGBA: " + SDL_GetError());
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr) == 0) {
+    Log::error("[render] image '" + path + "' does not load: " + png.message);
+    png_image_free(&png);
     return false;
   }
-  out.width = rgba->w;
-  out.height = rgba->h;
-  out.rgba.resize(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
-    std::copy(row, row + static_cast<ptrdiff_t>(rgba->w) * 4, out.rgba.begin() + static_cast<ptrdiff_t>(y) * rgba->w * 4);
-  }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  out.width = static_cast<int>(png.width);
+  out.height = static_cast<int>(png.height);
+  out.rgba = std::move(pixels);
   return true;
 }
 

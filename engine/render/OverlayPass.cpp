@@ -32,6 +32,9 @@ void boxCorners(glm::vec2 origin, glm::vec2 offset, glm::vec2 size, float rotati
   }
 }
 
+// Half size of a plain rectangle's shape: far beyond any quad, so nothing of it fades.
+constexpr float kNoEdge = 1.0e6f;
+
 }  // namespace
 
 OverlayPass::~OverlayPass() {
@@ -46,17 +49,15 @@ bool OverlayPass::init(const ShaderCache* cache) {
   };
   const Source sources[static_cast<size_t>(Mode::Count)] = {
       {"overlay images", shaders::kOverlayImageFragment},
-      {"overlay fills", shaders::kOverlayFillFragment},
       {"overlay texts", shaders::kOverlayTextFragment},
       {"overlay shaped images", shaders::kOverlayShapedImageFragment},
       {"overlay shaped fills", shaders::kOverlayShapedFillFragment},
   };
   for (size_t i = 0; i < static_cast<size_t>(Mode::Count); ++i) {
-    Program& p = programs_[i];
-    if (!p.program.build(sources[i].name, shaders::kOverlayVertex, sources[i].fragment, cache)) return false;
-    p.uScreen = p.program.uniform("uScreen");
-    p.uTexture = p.program.uniform("uTexture");
+    programs_[i].program.set(sources[i].name, shaders::kOverlayVertex, sources[i].fragment, cache);
   }
+  // Texts and rounded fills are on every screen: a failure to build them fails the renderer now.
+  if (!program(Mode::Text) || !program(Mode::ShapedFill)) return false;
 
   gl::GenVertexArrays(1, &vao_);
   gl::BindVertexArray(vao_);
@@ -83,6 +84,17 @@ bool OverlayPass::init(const ShaderCache* cache) {
   vertices_.reserve(512 * 4);
   batches_.reserve(128);
   return true;
+}
+
+const ShaderProgram* OverlayPass::program(Mode mode) {
+  Program& p = programs_[static_cast<size_t>(mode)];
+  bool built = false;
+  const ShaderProgram* program = p.program.get(&built);
+  if (built) {
+    p.uScreen = program->uniform("uScreen");
+    p.uTexture = program->uniform("uTexture");
+  }
+  return program;
 }
 
 void OverlayPass::ensureIndices(size_t quads) {
@@ -160,7 +172,14 @@ void OverlayPass::draw(const DrawList& list, const FrameContext& frame, TextCach
           addShapedRect(item.rect, texture, item.uv, packColor(item.color));
         } else {
           boxCorners(item.rect.center, -item.rect.size * 0.5f, item.rect.size, item.rect.rotation, corners);
-          addQuad(image ? Mode::Image : Mode::Fill, texture, corners, item.uv, packColor(item.color), 0);
+          addQuad(image ? Mode::Image : Mode::ShapedFill, texture, corners, item.uv, packColor(item.color), 0);
+          if (!image) {
+            // No edge within a million pixels: coverage() is exactly 1 everywhere in the quad.
+            for (size_t i = vertices_.size() - 4; i < vertices_.size(); ++i) {
+              vertices_[i].shape[0] = kNoEdge;
+              vertices_[i].shape[1] = kNoEdge;
+            }
+          }
         }
         break;
       }
@@ -195,9 +214,11 @@ void OverlayPass::draw(const DrawList& list, const FrameContext& frame, TextCach
   const Program* current = nullptr;
   uint32_t boundTexture = 0;
   for (const Batch& batch : batches_) {
+    const ShaderProgram* program = this->program(batch.mode);
+    if (!program) continue;  // logged when it failed to build
     const Program& p = programs_[static_cast<size_t>(batch.mode)];
     if (&p != current) {
-      p.program.use();
+      program->use();
       gl::Uniform2f(p.uScreen, static_cast<float>(frame.viewport.x), static_cast<float>(frame.viewport.y));
       gl::Uniform1i(p.uTexture, 0);
       current = &p;

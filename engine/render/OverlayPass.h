@@ -44,8 +44,10 @@ class OverlayPass {
     float localX, localY;
     float shape[4];
   };
-  // Each kind of quad has its own program.
-  enum class Mode : uint8_t { Image, Fill, Text, ShapedImage, ShapedFill, Count };
+  // Each kind of quad has its own program. Plain rectangles are filled by the rounded ones'
+  // program, with a shape whose edge lies far outside the quad (full coverage, the same pixels):
+  // one program fewer for a software driver to compile at the first frame.
+  enum class Mode : uint8_t { Image, Text, ShapedImage, ShapedFill, Count };
   struct Batch {
     Mode mode;
     uint32_t texture;  // 0 for the untextured kinds
@@ -59,9 +61,11 @@ class OverlayPass {
   void ensureIndices(size_t quads);
 
   struct Program {
-    ShaderProgram program;
+    DeferredProgram program;  // images' programs are built at the first image
     int uScreen = -1, uTexture = -1;
   };
+  /// The program of `mode`, built (and its uniforms found) at its first use; null if it does not build.
+  const ShaderProgram* program(Mode mode);
   Program programs_[static_cast<size_t>(Mode::Count)];
   uint32_t vao_ = 0;
   uint32_t indexBuffer_ = 0;

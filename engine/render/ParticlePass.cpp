@@ -11,10 +11,7 @@
 namespace engine {
 
 bool ParticlePass::init(const ShaderCache* cache) {
-  if (!program_.build("particle", shaders::kParticleVertex, shaders::kParticleFragment, cache)) return false;
-  uViewProj_ = program_.uniform("uViewProj");
-  uRight_ = program_.uniform("uRight");
-  uUp_ = program_.uniform("uUp");
+  program_.set("particle", shaders::kParticleVertex, shaders::kParticleFragment, cache);
   quads_.create(sizeof(Instance),
                 {{4, GL_FLOAT, offsetof(Instance, positionSize)},
                  {4, GL_UNSIGNED_BYTE, offsetof(Instance, color)},
@@ -26,13 +23,21 @@ bool ParticlePass::init(const ShaderCache* cache) {
 
 void ParticlePass::draw(const DrawList& list, const FrameContext& frame, FrameStats& stats) {
   if (list.particles().empty()) return;
+  bool built = false;
+  const ShaderProgram* program = program_.get(&built);
+  if (!program) return;
+  if (built) {
+    uViewProj_ = program->uniform("uViewProj");
+    uRight_ = program->uniform("uRight");
+    uUp_ = program->uniform("uUp");
+  }
   instances_.clear();
   for (const Particle& p : list.particles()) {
     instances_.push_back({{p.position.x, p.position.y, p.position.z, p.size},
                           packColor(p.color),
                           {p.rotation, p.shape == ParticleShape::Square ? 1.0f : 0.0f}});
   }
-  program_.use();
+  program->use();
   gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
   // The camera's right and up axes in world space are the first two rows of the view matrix.
   const glm::mat4& v = frame.view;

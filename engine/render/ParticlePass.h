@@ -33,7 +33,7 @@ class ParticlePass {
     float rotationShape[2];
   };
 
-  ShaderProgram program_;
+  DeferredProgram program_;  // built at the first particle
   int uViewProj_ = -1, uRight_ = -1, uUp_ = -1;
   QuadBatch quads_;
   std::vector<Instance> instances_;

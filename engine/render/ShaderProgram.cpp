@@ -71,6 +71,24 @@ bool ShaderProgram::build(const std::string& name, const char* vertexSource, con
 
 void ShaderProgram::use() const { gl::UseProgram(program_); }
 
+void DeferredProgram::set(std::string name, const char* vertexSource, const char* fragmentSource,
+                          const ShaderCache* cache) {
+  name_ = std::move(name);
+  vertexSource_ = vertexSource;
+  fragmentSource_ = fragmentSource;
+  cache_ = cache;
+  tried_ = false;
+}
+
+const ShaderProgram* DeferredProgram::get(bool* built) {
+  if (built) *built = false;
+  if (!tried_ && vertexSource_ && fragmentSource_) {
+    tried_ = true;
+    if (program_.build(name_, vertexSource_, fragmentSource_, cache_) && built) *built = true;
+  }
+  return program_.valid() ? &program_ : nullptr;
+}
+
 int ShaderProgram::uniform(const char* name) const { return gl::GetUniformLocation(program_, name); }
 
 }  // namespace engine

@@ -30,4 +30,25 @@ class ShaderProgram {
   uint32_t program_ = 0;
 };
 
+/// A program built at its first use instead of when the renderer starts: for passes that draw
+/// nothing on most screens (particles, decals, images), whose compile (or load from the cache)
+/// then stays off the way to the first frame. A program that does not build is logged once and
+/// not tried again; its pass draws nothing.
+class DeferredProgram {
+ public:
+  /// Sources must stay valid (string literals); the cache, when given, must outlive this.
+  void set(std::string name, const char* vertexSource, const char* fragmentSource, const ShaderCache* cache);
+  /// The program, built now at the first call; null when it does not build. `built` (if given)
+  /// is set true on the call that built it, for the caller to look up its uniforms once.
+  const ShaderProgram* get(bool* built = nullptr);
+
+ private:
+  ShaderProgram program_;
+  std::string name_;
+  const char* vertexSource_ = nullptr;
+  const char* fragmentSource_ = nullptr;
+  const ShaderCache* cache_ = nullptr;
+  bool tried_ = false;
+};
+
 }  // namespace engine

@@ -185,7 +185,8 @@ void main() {
 
 // Each kind of overlay quad has its own fragment shader: a software rasterizer runs every
 // branch of a shader for every fragment, so one shader for all kinds would make a plain image
-// pay for the rounded-rectangle distance too.
+// pay for the rounded-rectangle distance too. Plain fills are the exception: they are few and
+// small, and share the rounded fills' shader (one compile fewer at the first frame).
 #define SNIPDROP_OVERLAY_INPUTS \
   "#version 330 core\n"         \
   "in vec2 vUv;\n"              \
@@ -211,10 +212,6 @@ void main() {
   vec4 c = texture(uTexture, vUv) * vColor;
   fragColor = vec4(c.rgb * c.a, c.a);
 }
-)";
-
-const char* const kOverlayFillFragment = SNIPDROP_OVERLAY_INPUTS R"(
-void main() { fragColor = vec4(vColor.rgb * vColor.a, vColor.a); }
 )";
 
 const char* const kOverlayTextFragment = SNIPDROP_OVERLAY_INPUTS R"(

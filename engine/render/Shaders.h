@@ -14,7 +14,6 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayImageFragment;
-extern const char* const kOverlayFillFragment;
 extern const char* const kOverlayTextFragment;
 extern const char* const kOverlayShapedImageFragment;
 extern const char* const kOverlayShapedFillFragment;

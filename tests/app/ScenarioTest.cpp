@@ -132,8 +132,10 @@ TEST(GameScreenshot, TheHomeScreenShowsTheSkyAndThePlayButton) {
   config.prefs = &prefs;
   config.offscreenRendering = true;
   config.windowSize = std::make_pair(270, 582);
+  config.firstScene = "Scenes/Main";  // compiled while the window opens, as the game does
   app::Runtime runtime(config);
   if (!runtime.graphics().rendering()) GTEST_SKIP() << "no OpenGL 3.3 context here (offscreen driver)";
+  ASSERT_NE(engine::PhysicsSystem::of(runtime.world()), nullptr);
   ASSERT_TRUE(runtime.loadScene("Scenes/Main"));
   for (int i = 0; i < 20; ++i) runtime.frame(1.0 / 60.0);
   const std::string path = ::testing::TempDir() + "/snipdrop-home-" + std::to_string(getpid()) + ".png";
@@ -151,6 +153,26 @@ TEST(GameScreenshot, TheHomeScreenShowsTheSkyAndThePlayButton) {
   const auto play = shot.at(static_cast<int>(centre.x), static_cast<int>(centre.y));
   EXPECT_GT(play.r, 200);
   EXPECT_LT(play.g, 150) << "the coral Play button near the bottom";
+}
+
+// A first scene that cannot be compiled while the window opens leaves the runtime as it was: the
+// scene asked for next loads and plays.
+TEST(GameScreenshot, AMissingFirstSceneLeavesTheRuntimeWhole) {
+  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  engine::MemoryPrefsStore prefs;
+  app::RuntimeConfig config;
+  config.assetsDir = std::string(std::getenv("SNIPDROP_SOURCE_DIR") ? std::getenv("SNIPDROP_SOURCE_DIR") : ".") + "/assets";
+  config.prefs = &prefs;
+  config.offscreenRendering = true;
+  config.windowSize = std::make_pair(270, 582);
+  config.firstScene = "Scenes/NoSuchScene";
+  app::Runtime runtime(config);
+  if (!runtime.graphics().rendering()) GTEST_SKIP() << "no OpenGL 3.3 context here (offscreen driver)";
+  ASSERT_NE(engine::PhysicsSystem::of(runtime.world()), nullptr);
+  EXPECT_FALSE(runtime.loadScene("Scenes/NoSuchScene"));
+  ASSERT_TRUE(runtime.loadScene("Scenes/Main"));
+  for (int i = 0; i < 5; ++i) runtime.frame(1.0 / 60.0);
+  EXPECT_NE(PGBehaviour::game(), nullptr);
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -158,4 +162,61 @@ TEST(Textures, PngFileLoadsAsTexture) {
 }
 
 }  // namespace
+// Every image the game ships decodes to the same pixels as SDL_image gives them (the reader
+// it used before): palettes, grey, 16-bit channels and missing alpha all end as the same RGBA.
+TEST(PngFiles, EveryPackagedImageDecodesAsSdlImageDecodesIt) {
+  const char* src = std::getenv("SNIPDROP_SOURCE_DIR");
+  const std::filesystem::path assets = std::filesystem::path(src ? src : ".") / "assets";
+  ASSERT_TRUE(std::filesystem::is_directory(assets)) << assets;
+  int compared = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(assets)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".png") continue;
+    const std::string path = entry.path().string();
+    PixelImage ours;
+    ASSERT_TRUE(loadImage(path, ours)) << path;
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << path << ": " << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr) << path;
+    std::vector<uint8_t> theirs(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h) * 4);
+    for (int y = 0; y < rgba->h; ++y) {
+      const auto* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch;
+      std::copy(row, row + static_cast<ptrdiff_t>(rgba->w) * 4, theirs.begin() + static_cast<ptrdiff_t>(y) * rgba->w * 4);
+    }
+    EXPECT_EQ(ours.width, rgba->w) << path;
+    EXPECT_EQ(ours.height, rgba->h) << path;
+    EXPECT_TRUE(ours.rgba == theirs) << path << ": the pixels differ";
+    SDL_FreeSurface(rgba);
+    ++compared;
+  }
+  EXPECT_GT(compared, 0) << "no PNG under " << assets;
+}
+
+// Written and read back exactly, alpha included; a file that is no PNG is refused by name.
+TEST(PngFiles, RoundTripAndBrokenFiles) {
+  PixelImage source;
+  source.width = 3;
+  source.height = 2;
+  source.rgba = {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 0, 10, 20, 30, 40, 250, 251, 252, 253, 1, 2, 3, 4};
+  const std::string path = tempPath("roundtrip.png");
+  ASSERT_TRUE(savePng(source, path));
+  PixelImage back;
+  ASSERT_TRUE(loadImage(path, back));
+  EXPECT_EQ(back.width, 3);
+  EXPECT_EQ(back.height, 2);
+  EXPECT_EQ(back.rgba, source.rgba);
+
+  const std::string broken = tempPath("broken.png");
+  for (const std::string& bytes : {std::string("not an image"), std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)}) {
+    std::ofstream(broken, std::ios::binary) << bytes;
+    LogCapture log;
+    PixelImage none;
+    EXPECT_FALSE(loadImage(broken, none));
+    EXPECT_TRUE(log.contains(broken));
+  }
+  std::filesystem::remove(path);
+  std::filesystem::remove(broken);
+}
+
 }  // namespace engine

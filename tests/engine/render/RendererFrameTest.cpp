@@ -134,6 +134,9 @@ TEST(RendererFrame, OverlayShapes) {
   list.rect({{60.0f, 300.0f}, {60.0f, 60.0f}}, {0.0f, 0.0f, 0.0f, 0.5f});
   // A soft edge fades from full colour inside to backdrop outside.
   list.rect({{170.0f, 300.0f}, {60.0f, 60.0f}, 0.0f, 0.0f, 10.0f}, {1.0f, 0.0f, 0.0f, 1.0f});
+  // A plain rectangle off the pixel grid (x 10.3 to 69.7): a pixel whose centre is inside, even
+  // by a fifth of a pixel, is fully coloured; none is faded.
+  list.rect({{40.0f, 420.0f}, {59.4f, 20.0f}}, {0.0f, 0.0f, 1.0f, 1.0f});
   const PixelImage image = gl->renderAndRead(list);
 
   EXPECT_LE(colorDistance(image.at(60, 140), {0, 255, 0, 255}), 1);
@@ -146,6 +149,9 @@ TEST(RendererFrame, OverlayShapes) {
   EXPECT_GT(edge.r, 160);
   EXPECT_LT(edge.r, 230);
   EXPECT_LE(colorDistance(image.at(213, 300), kBackdrop), 2);
+  for (int x : {10, 11, 40, 68, 69}) EXPECT_EQ(colorDistance(image.at(x, 420), {0, 0, 255, 255}), 0) << "x " << x;
+  EXPECT_LE(colorDistance(image.at(9, 420), kBackdrop), 2);
+  EXPECT_LE(colorDistance(image.at(70, 420), kBackdrop), 2);
 }
 
 TEST(RendererFrame, ALetterboxedCanvasDrawsOnlyInsideItsRectangle) {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "GlTestContext.h"
+#include "engine/core/Log.h"
 #include "engine/render/ShaderCache.h"
 #include "engine/render/ShaderProgram.h"
 
@@ -61,6 +62,35 @@ TEST(ShaderCache, AProgramLinkedOnceIsLoadedAfterwardsAndABadOrStaleFileIsCompil
     EXPECT_EQ(cache.stored(), 1u - c.loaded);
     EXPECT_GE(p.uniform("tint"), 0);
   }
+  std::filesystem::remove_all(folder);
+}
+
+// A deferred program is built at its first use only, once: a broken one is logged once and stays
+// null, so its pass draws nothing instead of trying again every frame.
+TEST(DeferredProgram, BuildsAtTheFirstUseOnlyAndABrokenOneOnce) {
+  GL_TEST_CONTEXT(gl);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "snipdrop-deferred-program-test";
+  std::filesystem::remove_all(folder);
+  ShaderCache cache(folder.string());
+  if (!cache.usable()) GTEST_SKIP() << "the driver offers no program binary format";
+  DeferredProgram good;
+  good.set("tinted", kVertex, kFragment, &cache);
+  EXPECT_EQ(cache.stored() + cache.loaded(), 0u) << "nothing built before the first use";
+  bool built = false;
+  const ShaderProgram* p = good.get(&built);
+  ASSERT_NE(p, nullptr);
+  EXPECT_TRUE(built);
+  EXPECT_GE(p->uniform("tint"), 0);
+  EXPECT_EQ(good.get(&built), p);
+  EXPECT_FALSE(built) << "built once";
+
+  LogCapture log;
+  DeferredProgram broken;
+  broken.set("broken", kVertex, "#version 330 core\nvoid main(){ nonsense }", &cache);
+  EXPECT_EQ(broken.get(), nullptr);
+  EXPECT_EQ(broken.get(), nullptr);
+  EXPECT_EQ(log.count(LogLevel::Error), 1u);
+  EXPECT_TRUE(log.contains("broken"));
   std::filesystem::remove_all(folder);
 }
 

@@ -1,7 +1,6 @@
 #include "GlFrame.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_opengl.h>
 
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/Image.h"
 #include "engine/render/MeshLibrary.h"
 #include "engine/render/Window.h"
 
@@ -90,16 +90,11 @@ Pixels GlFrame::render(const DrawList& list, glm::vec3 background) {
 uint64_t GlFrame::textRasterizations() const { return impl_->renderer->textRasterizations(); }
 
 bool GlFrame::savePng(const Pixels& pixels, const std::string& path) {
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels.rgba.data()), pixels.width,
-                                                            pixels.height, 32, pixels.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) {
-    Log::error("[ui test] no surface for '" + path + "': " + SDL_GetError());
-    return false;
-  }
-  const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
-  if (!ok) Log::error("[ui test] cannot write '" + path + "': " + IMG_GetError());
-  SDL_FreeSurface(surface);
-  return ok;
+  PixelImage image;
+  image.width = pixels.width;
+  image.height = pixels.height;
+  image.rgba = pixels.rgba;
+  return engine::savePng(image, path);
 }
 
 }  // namespace engine::test
