@@ -355,7 +355,7 @@ void World::runFrame(double realDt) {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
+      if (b && b->started_ && !(b->unusedSteps_ & Behaviour::kNoFixedUpdate) && b->isActiveAndEnabled()) b->fixedUpdate();
     }
     for (auto& s : systems_) s->fixedStep(*this, t.fixedDeltaTime);
     t.deltaTime = frameDt;
@@ -369,7 +369,7 @@ void World::runFrame(double realDt) {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->isActiveAndEnabled()) b->update();
+      if (b && b->started_ && !(b->unusedSteps_ & Behaviour::kNoUpdate) && b->isActiveAndEnabled()) b->update();
     }
   }
 
@@ -382,7 +382,7 @@ void World::runFrame(double realDt) {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n; ++i) {
       Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->isActiveAndEnabled()) b->lateUpdate();
+      if (b && b->started_ && !(b->unusedSteps_ & Behaviour::kNoLateUpdate) && b->isActiveAndEnabled()) b->lateUpdate();
     }
   }
   for (auto& s : systems_) s->lateFrame(*this);
