@@ -104,7 +104,7 @@ void PlayArea::start() {
 
 void PlayArea::fixedUpdate() {
   Player* p = player();
-  EntityRagdoll* ragdoll = p ? p->gameObject().getComponent<EntityRagdoll>() : nullptr;
+  EntityRagdoll* ragdoll = p ? p->Ragdoll() : nullptr;
   engine::Rigidbody* spine = ragdoll ? ragdoll->spineRigidbody.get() : nullptr;
   if (!game() || game()->state() != Game::States::Playing || !spine || p->isDead) {
     _restingFor = _outsideFor = 0.0f;
