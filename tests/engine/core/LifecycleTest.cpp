@@ -189,6 +189,21 @@ TEST_F(LifecycleTest, EachStepReachesTheBehavioursThatHaveIt) {
   EXPECT_EQ(l.calls - l0, 8);
 }
 
+TEST_F(LifecycleTest, BehaviourDestroyedAtOnceByAnEarlierOneIsNotCalledAgain) {
+  GameObject& a = world.createObject("a");
+  GameObject& b = world.createObject("b");
+  Recorder& first = add(a, "a");
+  add(b, "b");
+  world.runFrame(0.02);
+  journal.clear();
+  first.onFixed = [&] { world.destroyImmediate(b); };
+  world.runFrame(0.02);
+  first.onFixed = nullptr;
+  EXPECT_EQ(only(journal, "fixed"), Journal{"a.fixed"});
+  EXPECT_EQ(only(journal, "update"), Journal{"a.update"});
+  EXPECT_EQ(only(journal, "late"), Journal{"a.late"});
+}
+
 TEST_F(LifecycleTest, FixedStepsFollowGameTimeWithCatchUpCapped) {
   GameObject& o = world.createObject("o");
   add(o, "o");
