@@ -119,7 +119,8 @@ void PlayArea::fixedUpdate() {
   bool onFinish = false;
   for (const auto& f : _finishZones) onFinish = onFinish || (f && f->HasPlayerParts());
   const auto& bones = ragdoll->Bones();
-  bool moved = _restPose.size() != bones.size();
+  // While the rope holds or a finish zone decides, the pose is taken again whatever it did.
+  bool moved = _restPose.size() != bones.size() || p->currentRope || onFinish;
   for (size_t i = 0; i < bones.size() && !moved; ++i) {
     moved = bones[i] && glm::distance(bones[i]->transform().position(), _restPose[i]) > restDistance;
   }
