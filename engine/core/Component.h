@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -89,9 +90,11 @@ class Behaviour : public Component {
   Behaviour() { isBehaviour_ = true; }
 
   virtual void start() {}
-  virtual void update() {}
-  virtual void fixedUpdate() {}
-  virtual void lateUpdate() {}
+  // Left as they are, these tell the world that this kind of behaviour has no such step, and the
+  // world stops calling it (an override must not call them).
+  virtual void update() { unusedSteps_ |= kNoUpdate; }
+  virtual void fixedUpdate() { unusedSteps_ |= kNoFixedUpdate; }
+  virtual void lateUpdate() { unusedSteps_ |= kNoLateUpdate; }
 
   // Physics reports (delivered after the physics step, on the main thread).
   virtual void onCollisionEnter(const Collision& collision) {}
@@ -109,6 +112,10 @@ class Behaviour : public Component {
   uint64_t createdFrame_ = 0;
   size_t listIndex_ = 0;     ///< index in the world's behaviour list while inBehaviourList_
   size_t pendingIndex_ = 0;  ///< index in the world's pending-start list while pendingStart_
+  static constexpr std::uint8_t kNoUpdate = 1;
+  static constexpr std::uint8_t kNoFixedUpdate = 2;
+  static constexpr std::uint8_t kNoLateUpdate = 4;
+  std::uint8_t unusedSteps_ = 0;  ///< the steps found not overridden (kNo...)
   bool started_ = false;
   bool inBehaviourList_ = false;
   bool pendingStart_ = false;

@@ -20,6 +20,13 @@ Registry& registry() {
 
 }  // namespace
 
+struct ObjectRegistryView {
+  static void publish(const uint32_t* generations, size_t size) {
+    Object::liveGenerations_ = generations;
+    Object::liveSlots_ = size;
+  }
+};
+
 Object::Object() {
   Registry& r = registry();
   uint32_t slot;
@@ -29,6 +36,7 @@ Object::Object() {
   } else {
     slot = static_cast<uint32_t>(r.generations.size());
     r.generations.push_back(0);
+    ObjectRegistryView::publish(r.generations.data(), r.generations.size());
   }
   r.generations[slot] += 1;  // now odd: taken
   handle_ = {slot, r.generations[slot]};
@@ -42,10 +50,6 @@ Object::~Object() {
   --r.live;
 }
 
-bool Object::isAlive(ObjectHandle handle) {
-  const Registry& r = registry();
-  return handle.slot != 0 && handle.slot < r.generations.size() && r.generations[handle.slot] == handle.generation;
-}
 
 size_t Object::liveCount() { return registry().live; }
 

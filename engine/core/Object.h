@@ -24,12 +24,19 @@ class Object {
 
   ObjectHandle handle() const { return handle_; }
   /// True while the object with this handle has not been deleted.
-  static bool isAlive(ObjectHandle handle);
+  static bool isAlive(ObjectHandle handle) {
+    // Every Ref read asks this, hundreds of times a frame: read inline from the live table.
+    return handle.slot != 0 && handle.slot < liveSlots_ && liveGenerations_[handle.slot] == handle.generation;
+  }
   /// Number of live objects in the process (tests and leak checks).
   static size_t liveCount();
 
  private:
+  friend struct ObjectRegistryView;
   ObjectHandle handle_;
+  // The registry's generation table as isAlive reads it: set again whenever the table grows.
+  static inline constinit const uint32_t* liveGenerations_ = nullptr;
+  static inline constinit size_t liveSlots_ = 0;
 };
 
 }  // namespace engine

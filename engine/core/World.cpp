@@ -8,6 +8,7 @@ namespace engine {
 
 World::World() : routines_(*this), random_(std::random_device{}()) {
   behaviours_.reserve(1024);
+  for (auto& list : stepLists_) list.reserve(1024);
   pendingStart_.reserve(256);
   destroyQueue_.reserve(64);
 }
@@ -106,6 +107,7 @@ void World::wake(Component& c) {
     b->inBehaviourList_ = true;
     b->listIndex_ = behaviours_.size();
     behaviours_.push_back(b);
+    stepListsDirty_ = true;
     b->pendingStart_ = true;
     b->pendingIndex_ = pendingStart_.size();
     pendingStart_.push_back(b);
@@ -286,6 +288,7 @@ void World::forgetBehaviour(Behaviour& b) {
     behaviours_[b.listIndex_] = nullptr;
     b.inBehaviourList_ = false;
     behavioursDirty_ = true;
+    stepListsDirty_ = true;
   }
   if (b.pendingStart_) {
     pendingStart_[b.pendingIndex_] = nullptr;
@@ -328,6 +331,33 @@ void World::compactBehaviours() {
   behavioursDirty_ = false;
 }
 
+void World::refreshStepLists() {
+  constexpr std::uint8_t kBits[3] = {Behaviour::kNoUpdate, Behaviour::kNoFixedUpdate, Behaviour::kNoLateUpdate};
+  for (size_t k = 0; k < 3; ++k) {
+    stepLists_[k].clear();
+    for (Behaviour* b : behaviours_) {
+      if (b && !(b->unusedSteps_ & kBits[k])) stepLists_[k].push_back({b, b->handle()});
+    }
+  }
+  stepListsDirty_ = false;
+}
+
+void World::runStep(size_t list, std::uint8_t unusedBit, void (Behaviour::*step)()) {
+  if (stepListsDirty_) refreshStepLists();
+  // Only refreshStepLists changes the lists, and only here: a step may wake, forget or destroy
+  // behaviours (the handle and the list flag tell), but it leaves this list as it is.
+  const std::vector<StepEntry>& entries = stepLists_[list];
+  const size_t n = entries.size();
+  for (size_t i = 0; i < n; ++i) {
+    const StepEntry e = entries[i];
+    if (!Object::isAlive(e.handle)) continue;
+    Behaviour* b = e.behaviour;
+    if (!b->inBehaviourList_ || !b->started_ || (b->unusedSteps_ & unusedBit) || !b->isActiveAndEnabled()) continue;
+    (b->*step)();
+    if (Object::isAlive(e.handle) && (b->unusedSteps_ & unusedBit)) stepListsDirty_ = true;
+  }
+}
+
 void World::runFrame(double realDt) {
   if (realDt < 0) realDt = 0;
   Time& t = time_;
@@ -352,11 +382,7 @@ void World::runFrame(double realDt) {
     t.fixedTime += fixedDt;
     const float frameDt = t.deltaTime;
     t.deltaTime = t.fixedDeltaTime;
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->isActiveAndEnabled()) b->fixedUpdate();
-    }
+    runStep(1, Behaviour::kNoFixedUpdate, &Behaviour::fixedUpdate);
     for (auto& s : systems_) s->fixedStep(*this, t.fixedDeltaTime);
     t.deltaTime = frameDt;
     t.inFixedStep = false;
@@ -365,26 +391,14 @@ void World::runFrame(double realDt) {
 
   // 3. start, update
   runStarts();
-  {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->isActiveAndEnabled()) b->update();
-    }
-  }
+  runStep(0, Behaviour::kNoUpdate, &Behaviour::update);
 
   // 4. routines, tweens
   routines_.tick();
   for (auto& s : systems_) s->frameStep(*this);
 
   // 5. late update
-  {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Behaviour* b = behaviours_[i];
-      if (b && b->started_ && b->isActiveAndEnabled()) b->lateUpdate();
-    }
-  }
+  runStep(2, Behaviour::kNoLateUpdate, &Behaviour::lateUpdate);
   for (auto& s : systems_) s->lateFrame(*this);
 
   // 6. destruction, rendering

@@ -165,11 +165,23 @@ class World {
   void runStarts();
   void forgetBehaviour(Behaviour& b);
   void compactBehaviours();
+  /// Calls one per-frame step (update, fixedUpdate or lateUpdate) on the started, enabled
+  /// behaviours that have it, in wake order.
+  void runStep(size_t list, std::uint8_t unusedBit, void (Behaviour::*step)());
+  void refreshStepLists();
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Behaviour*> behaviours_;  ///< woken behaviours in wake order; nullptr = removed
   std::vector<Behaviour*> pendingStart_;
+  /// behaviours_ without those found to leave a step as it is, one list per step (update,
+  /// fixedUpdate, lateUpdate), made again when behaviours come or go or one is found so.
+  struct StepEntry {
+    Behaviour* behaviour;
+    ObjectHandle handle;
+  };
+  std::vector<StepEntry> stepLists_[3];
+  bool stepListsDirty_ = true;
   std::vector<std::pair<GameObject*, ObjectHandle>> destroyQueue_;
   std::vector<std::pair<Component*, ObjectHandle>> componentDestroyQueue_;
   /// The queues' other halves: a flush works on these while hooks queue more.

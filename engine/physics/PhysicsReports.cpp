@@ -51,12 +51,17 @@ void PhysicsSystem::deliverTo(const ContactEvent& e, Collider& self, Collider* o
   // The event's velocity is B's relative to A's; this side wants the other's relative to its own.
   const glm::vec3 relative = selfIsA ? e.relativeVelocity : -e.relativeVelocity;
 
+  bool first = true;  // nothing has run since the caller looked both colliders up
   for (const Target& t : targets_) {
     // Earlier handlers may have destroyed either collider, or this behaviour, or disabled it.
     if (!Object::isAlive(t.handle) || !t.behaviour->isActiveAndEnabled()) continue;
-    if (!colliderOf(selfData)) return;
-    Collider* o = colliderOf(otherData);
-    if (!o && (isTrigger(e.type) || !exit)) return;
+    Collider* o = other;
+    if (!first) {
+      if (!colliderOf(selfData)) return;
+      o = colliderOf(otherData);
+      if (!o && (isTrigger(e.type) || !exit)) return;
+    }
+    first = false;
     if (isTrigger(e.type)) {
       if (e.type == ContactEventType::TriggerEnter) {
         PhysicsReportDispatch::triggerEnter(*t.behaviour, *o);

@@ -16,7 +16,10 @@
 
 namespace engine {
 
-Rope::Rope() { scratch_.reserve(4); }
+Rope::Rope() {
+  scratch_.reserve(4);
+  stepAttachments_.reserve(4);
+}
 
 Rope::~Rope() = default;
 
@@ -132,7 +135,14 @@ RopeSolver* Rope::nearestSolver() const {
 
 void Rope::prepareStep() {
   if (!simulation_) return;
-  RopeSolver* s = nearestSolver();
+  const std::uint64_t version = world().hierarchyVersion();
+  if (version != stepVersion_) {
+    stepVersion_ = version;
+    stepSolver_ = nearestSolver();
+    stepAttachments_.clear();
+    gameObject().getComponents(stepAttachments_);
+  }
+  RopeSolver* s = stepSolver_;
   if (s != nullptr && s->isActiveAndEnabled()) {
     if (simulation_->world() != &s->ropeWorld()) s->ropeWorld().addRope(*simulation_);
     solver_ = s;
@@ -145,9 +155,7 @@ void Rope::prepareStep() {
     }
     return;
   }
-  scratch_.clear();
-  gameObject().getComponents(scratch_);
-  for (RopeAttachment* a : scratch_) a->sync(*simulation_);
+  for (RopeAttachment* a : stepAttachments_) a->sync(*simulation_);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -96,6 +97,11 @@ class Rope : public Component {
   RopeSolver* solver_ = nullptr;  ///< valid while simulation_ is in its world
   bool warnedNoSolver_ = false;
   std::vector<RopeAttachment*> scratch_;  ///< attachments gathered each step, kept to avoid allocating
+  /// The nearest solver and the attachments as the step found them at the world's hierarchy
+  /// version stepVersion_ (0: not yet); both change only with the hierarchy.
+  RopeSolver* stepSolver_ = nullptr;
+  std::vector<RopeAttachment*> stepAttachments_;
+  std::uint64_t stepVersion_ = 0;
   std::vector<std::pair<int, glm::vec3>> places_;  ///< resetToRest's scratch
 };
 

@@ -40,15 +40,16 @@ void Player::awake() {
 
 void Player::fixedUpdate() {
   // The rope is cut by any trap that crosses the line from the pin to the spine, except within
-  // the last unit before the spine (the body itself touching a trap is Die's business).
-  if (!pin || !_ragdoll || !_ragdoll->spineRigidbody) return;
+  // the last unit before the spine (the body itself touching a trap is Die's business). Once it
+  // is cut there is nothing left to cut.
+  if (!currentRope || !pin || !_ragdoll || !_ragdoll->spineRigidbody) return;
   const glm::vec3 p = pin->transform().position();
   const glm::vec3 s = _ragdoll->spineRigidbody->transform().position();
   const float d = glm::length(s - p);
   engine::RaycastHit hit;
   if (engine::Physics::raycast(world(), p, s - p, d - 1.0f, hit) && hit.collider &&
       hit.collider->gameObject().compareTag("Trap")) {
-    if (currentRope) GameFeedback::Play(GameCue::RopeSnap, &hit.collider->gameObject());
+    GameFeedback::Play(GameCue::RopeSnap, &hit.collider->gameObject());
     CutRope(true);
   }
 }

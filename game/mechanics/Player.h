@@ -42,6 +42,8 @@ class Player : public PGBehaviour {
   /// whatever came before: every bone at its pose of creation relative to the hips and still, the
   /// rope laid out at rest, and the rope of an earlier map no longer tied to the spine.
   void ResetPlayer();
+  /// The character's ragdoll, found when the player woke (null without one).
+  EntityRagdoll* Ragdoll() const { return _ragdoll.get(); }
 
  protected:
   void awake() override;

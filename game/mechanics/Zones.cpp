@@ -114,7 +114,7 @@ void PlayArea::start() {
 
 void PlayArea::fixedUpdate() {
   Player* p = player();
-  EntityRagdoll* ragdoll = p ? p->gameObject().getComponent<EntityRagdoll>() : nullptr;
+  EntityRagdoll* ragdoll = p ? p->Ragdoll() : nullptr;
   engine::Rigidbody* spine = ragdoll ? ragdoll->spineRigidbody.get() : nullptr;
   if (!game() || game()->state() != Game::States::Playing || !spine || p->isDead) {
     _restingFor = _outsideFor = 0.0f;
@@ -129,7 +129,8 @@ void PlayArea::fixedUpdate() {
   bool onFinish = false;
   for (const auto& f : _finishZones) onFinish = onFinish || (f && f->HasPlayerParts());
   const auto& bones = ragdoll->Bones();
-  bool moved = _restPose.size() != bones.size();
+  // While the rope holds or a finish zone decides, the pose is taken again whatever it did.
+  bool moved = _restPose.size() != bones.size() || p->currentRope || onFinish;
   for (size_t i = 0; i < bones.size() && !moved; ++i) {
     moved = bones[i] && glm::distance(bones[i]->transform().position(), _restPose[i]) > restDistance;
   }

@@ -26,8 +26,6 @@ std::string describe(const char* what, float value, const char* rule) {
   return buf;
 }
 
-float cylinderHalfLength(const ShapeGeometry& g) { return std::max(0.0f, 0.5f * g.height - g.radius); }
-
 int axisIndex(Axis a) { return a == Axis::X ? 0 : a == Axis::Y ? 1 : 2; }
 
 // Entry distance of a ray (origin outside) into a sphere at `center`; < 0 when missed.
@@ -165,18 +163,6 @@ std::string validateGeometry(const ShapeGeometry& g) {
       return {};
   }
   return describe("shape type", static_cast<float>(g.type), "is not Box, Sphere or Capsule");
-}
-
-float boundingRadiusSquared(const ShapeGeometry& g) {
-  switch (g.type) {
-    case ShapeType::Box: return glm::dot(g.halfExtents, g.halfExtents);
-    case ShapeType::Sphere: return g.radius * g.radius;
-    case ShapeType::Capsule: {
-      const float r = g.radius + cylinderHalfLength(g);
-      return r * r;
-    }
-  }
-  return 0.0f;
 }
 
 float boxMargin(const ShapeGeometry& g) {

@@ -148,6 +148,62 @@ TEST_F(LifecycleTest, PauseReachesActiveComponents) {
   EXPECT_EQ(only(journal, "resume").size(), 1u);
 }
 
+// Behaviours that override one step each: the steps left as they are go uncalled, the others
+// come every frame (every fixed step), also after the behaviour was switched off and on.
+class OnlyUpdate : public Behaviour {
+ public:
+  int calls = 0;
+ protected:
+  void update() override { ++calls; }
+};
+class OnlyFixed : public Behaviour {
+ public:
+  int calls = 0;
+ protected:
+  void fixedUpdate() override { ++calls; }
+};
+class OnlyLate : public Behaviour {
+ public:
+  int calls = 0;
+ protected:
+  void lateUpdate() override { ++calls; }
+};
+
+TEST_F(LifecycleTest, EachStepReachesTheBehavioursThatHaveIt) {
+  GameObject& o = world.createObject("o");
+  auto& u = o.addComponent<OnlyUpdate>();
+  auto& f = o.addComponent<OnlyFixed>();
+  auto& l = o.addComponent<OnlyLate>();
+  world.runFrame(0.02);  // starts them
+  const int u0 = u.calls, f0 = f.calls, l0 = l.calls;
+  for (int i = 0; i < 5; ++i) world.runFrame(0.02);
+  EXPECT_EQ(u.calls - u0, 5);
+  EXPECT_EQ(f.calls - f0, 5);
+  EXPECT_EQ(l.calls - l0, 5);
+  for (Behaviour* b : std::initializer_list<Behaviour*>{&u, &f, &l}) b->setEnabled(false);
+  world.runFrame(0.02);
+  for (Behaviour* b : std::initializer_list<Behaviour*>{&u, &f, &l}) b->setEnabled(true);
+  for (int i = 0; i < 3; ++i) world.runFrame(0.02);
+  EXPECT_EQ(u.calls - u0, 8);
+  EXPECT_EQ(f.calls - f0, 8);
+  EXPECT_EQ(l.calls - l0, 8);
+}
+
+TEST_F(LifecycleTest, BehaviourDestroyedAtOnceByAnEarlierOneIsNotCalledAgain) {
+  GameObject& a = world.createObject("a");
+  GameObject& b = world.createObject("b");
+  Recorder& first = add(a, "a");
+  add(b, "b");
+  world.runFrame(0.02);
+  journal.clear();
+  first.onFixed = [&] { world.destroyImmediate(b); };
+  world.runFrame(0.02);
+  first.onFixed = nullptr;
+  EXPECT_EQ(only(journal, "fixed"), Journal{"a.fixed"});
+  EXPECT_EQ(only(journal, "update"), Journal{"a.update"});
+  EXPECT_EQ(only(journal, "late"), Journal{"a.late"});
+}
+
 TEST_F(LifecycleTest, FixedStepsFollowGameTimeWithCatchUpCapped) {
   GameObject& o = world.createObject("o");
   add(o, "o");

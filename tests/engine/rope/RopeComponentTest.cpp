@@ -1,5 +1,6 @@
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,68 @@ TEST(RopeComponents, SolverMovedUnderAnotherParentKeepingPlacementChangesNothing
     EXPECT_NEAR(glm::distance(moved.rope->particlePosition(i), still.rope->particlePosition(i)), 0.0f, 1e-5f);
   }
 
+}
+
+// The rope finds its solver and attachments again after every change to the hierarchy that can
+// change them, and only then.
+TEST(RopeComponents, FollowsChangesToItsSolverAndAttachments) {
+  struct Case {
+    const char* name;
+    std::function<void(ropetest::HangingScene&)> change;
+    std::function<void(ropetest::HangingScene&)> check;
+  };
+  GameObject* hook = nullptr;
+  const std::vector<Case> cases = {
+      {"attachment added",
+       [&](ropetest::HangingScene& s) {
+         hook = &s.world.createObject("Hook");
+         hook->transform().setPosition(s.rope->particlePosition(15));
+         RopeAttachment& a = s.ropeObject.addComponent<RopeAttachment>();
+         a.setTarget(hook);
+         a.setParticles({15});
+       },
+       [&](ropetest::HangingScene& s) {
+         // The new tie pulls its particle along when the hook moves away.
+         const float before = s.rope->particlePosition(15).x;
+         hook->transform().setPosition(hook->transform().position() + glm::vec3(1.0f, 0.0f, 0.0f));
+         s.run(0.1f);
+         EXPECT_GT(s.rope->particlePosition(15).x - before, 0.05f);
+       }},
+      {"attachment destroyed",
+       [](ropetest::HangingScene& s) {
+         s.world.destroy(*s.top);
+         s.top = nullptr;
+       },
+       [](ropetest::HangingScene& s) { EXPECT_LT(s.rope->particlePosition(0).y, -0.5f); }},
+      {"moved under another solver",
+       [](ropetest::HangingScene& s) {
+         GameObject& other = s.world.createObject("Other solver");
+         other.addComponent<RopeSolver>();
+         s.ropeObject.setParent(&other, true);
+       },
+       [](ropetest::HangingScene& s) {
+         ASSERT_NE(s.rope->solver(), nullptr);
+         EXPECT_EQ(s.rope->solver()->gameObject().name(), "Other solver");
+       }},
+      {"nearer solver added",
+       [](ropetest::HangingScene& s) { s.ropeObject.addComponent<RopeSolver>(); },
+       [](ropetest::HangingScene& s) {
+         ASSERT_NE(s.rope->solver(), nullptr);
+         EXPECT_EQ(&s.rope->solver()->gameObject(), &s.ropeObject);
+       }},
+      {"solver destroyed",
+       [](ropetest::HangingScene& s) { s.world.destroy(s.solver); },
+       [](ropetest::HangingScene& s) { EXPECT_EQ(s.rope->solver(), nullptr); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ropetest::HangingScene s;
+    s.bottom->setTarget(nullptr);
+    s.run(0.2f);
+    c.change(s);
+    s.run(0.5f);
+    c.check(s);
+  }
 }
 
 TEST(RopeComponents, MovingTheSolverCarriesItsRopes) {
