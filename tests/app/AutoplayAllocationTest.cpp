@@ -68,7 +68,7 @@ TEST_P(SteadyAllocations, ThirtyLevelsAllocateNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SteadyAllocations, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "FileStore" : "MemoryStore"; });
+                         [](const ::testing::TestParamInfo<bool>& store) { return store.param ? "FileStore" : "MemoryStore"; });
 
 }  // namespace
 }  // namespace snipdrop::test
