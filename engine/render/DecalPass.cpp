@@ -31,19 +31,7 @@ void DecalPass::draw(const DrawList& list, const FrameContext& frame, bool glint
                           {glints ? 1.0f : 0.0f, d.depthShare, d.rotation, 0.0f}});
   }
   if (instances_.empty()) return;
-  bool built = false;
-  const ShaderProgram* program = program_.get(&built);
-  if (!program) return;
-  if (built) {
-    uViewProj_ = program->uniform("uViewProj");
-    uRight_ = program->uniform("uRight");
-    uUp_ = program->uniform("uUp");
-  }
-  program->use();
-  gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
-  const glm::mat4& v = frame.view;
-  gl::Uniform3f(uRight_, v[0][0], v[1][0], v[2][0]);
-  gl::Uniform3f(uUp_, v[0][1], v[1][1], v[2][1]);
+  if (!program_.use(frame)) return;
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
   gl::DepthMask(GL_FALSE);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/BillboardProgram.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameContext.h"
 #include "engine/render/FrameStats.h"
@@ -32,8 +33,7 @@ class DecalPass {
     float shape[4];
   };
 
-  DeferredProgram program_;  // built at the first decal
-  int uViewProj_ = -1, uRight_ = -1, uUp_ = -1;
+  BillboardProgram program_;  // built at the first decal
   QuadBatch quads_;
   std::vector<Instance> instances_;
 };

@@ -23,26 +23,13 @@ bool ParticlePass::init(const ShaderCache* cache) {
 
 void ParticlePass::draw(const DrawList& list, const FrameContext& frame, FrameStats& stats) {
   if (list.particles().empty()) return;
-  bool built = false;
-  const ShaderProgram* program = program_.get(&built);
-  if (!program) return;
-  if (built) {
-    uViewProj_ = program->uniform("uViewProj");
-    uRight_ = program->uniform("uRight");
-    uUp_ = program->uniform("uUp");
-  }
+  if (!program_.use(frame)) return;
   instances_.clear();
   for (const Particle& p : list.particles()) {
     instances_.push_back({{p.position.x, p.position.y, p.position.z, p.size},
                           packColor(p.color),
                           {p.rotation, p.shape == ParticleShape::Square ? 1.0f : 0.0f}});
   }
-  program->use();
-  gl::UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(frame.viewProjection));
-  // The camera's right and up axes in world space are the first two rows of the view matrix.
-  const glm::mat4& v = frame.view;
-  gl::Uniform3f(uRight_, v[0][0], v[1][0], v[2][0]);
-  gl::Uniform3f(uUp_, v[0][1], v[1][1], v[2][1]);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
   gl::DepthMask(GL_FALSE);  // particles overlap each other freely but hide behind solid things

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/render/BillboardProgram.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/FrameContext.h"
 #include "engine/render/FrameStats.h"
@@ -33,8 +34,7 @@ class ParticlePass {
     float rotationShape[2];
   };
 
-  DeferredProgram program_;  // built at the first particle
-  int uViewProj_ = -1, uRight_ = -1, uUp_ = -1;
+  BillboardProgram program_;  // built at the first particle
   QuadBatch quads_;
   std::vector<Instance> instances_;
 };

@@ -123,16 +123,22 @@ TEST_F(GameFixture, FingersPressPlayAndDragThePinAlongItsTrack) {
 namespace snipdrop::test {
 namespace {
 
-// The home screen as a player sees it, rendered offscreen: sky, title area, the Play button.
-TEST(GameScreenshot, TheHomeScreenShowsTheSkyAndThePlayButton) {
+// A phone-sized offscreen game on `prefs` whose first scene is compiled while the window opens.
+app::RuntimeConfig offscreenGame(engine::MemoryPrefsStore& prefs, std::string firstScene) {
   if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  engine::MemoryPrefsStore prefs;
   app::RuntimeConfig config;
   config.assetsDir = std::string(std::getenv("SNIPDROP_SOURCE_DIR") ? std::getenv("SNIPDROP_SOURCE_DIR") : ".") + "/assets";
   config.prefs = &prefs;
   config.offscreenRendering = true;
   config.windowSize = std::make_pair(270, 582);
-  config.firstScene = "Scenes/Main";  // compiled while the window opens, as the game does
+  config.firstScene = std::move(firstScene);
+  return config;
+}
+
+// The home screen as a player sees it, rendered offscreen: sky, title area, the Play button.
+TEST(GameScreenshot, TheHomeScreenShowsTheSkyAndThePlayButton) {
+  engine::MemoryPrefsStore prefs;
+  const app::RuntimeConfig config = offscreenGame(prefs, "Scenes/Main");  // as the game starts
   app::Runtime runtime(config);
   if (!runtime.graphics().rendering()) GTEST_SKIP() << "no OpenGL 3.3 context here (offscreen driver)";
   ASSERT_NE(engine::PhysicsSystem::of(runtime.world()), nullptr);
@@ -158,14 +164,8 @@ TEST(GameScreenshot, TheHomeScreenShowsTheSkyAndThePlayButton) {
 // A first scene that cannot be compiled while the window opens leaves the runtime as it was: the
 // scene asked for next loads and plays.
 TEST(GameScreenshot, AMissingFirstSceneLeavesTheRuntimeWhole) {
-  if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   engine::MemoryPrefsStore prefs;
-  app::RuntimeConfig config;
-  config.assetsDir = std::string(std::getenv("SNIPDROP_SOURCE_DIR") ? std::getenv("SNIPDROP_SOURCE_DIR") : ".") + "/assets";
-  config.prefs = &prefs;
-  config.offscreenRendering = true;
-  config.windowSize = std::make_pair(270, 582);
-  config.firstScene = "Scenes/NoSuchScene";
+  const app::RuntimeConfig config = offscreenGame(prefs, "Scenes/NoSuchScene");
   app::Runtime runtime(config);
   if (!runtime.graphics().rendering()) GTEST_SKIP() << "no OpenGL 3.3 context here (offscreen driver)";
   ASSERT_NE(engine::PhysicsSystem::of(runtime.world()), nullptr);
