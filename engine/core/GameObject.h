@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -70,7 +71,7 @@ class GameObject final : public Object {
   T* getComponent() const {
     for (const auto& c : components_) {
       if (c->destroyQueued_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = as<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -78,7 +79,7 @@ class GameObject final : public Object {
   void getComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
       if (c->destroyQueued_) continue;
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+      if (auto* t = as<T>(c.get())) out.push_back(t);
     }
   }
   /// Depth-first pre-order search starting with this object; inactive objects are skipped unless
@@ -115,6 +116,17 @@ class GameObject final : public Object {
   }
 
  private:
+  /// `c` as a T, or null. A final class has no subclasses, so comparing the dynamic type answers
+  /// the same as dynamic_cast without walking the class graph (component lookups run every frame).
+  template <class T>
+  static T* as(Component* c) {
+    if constexpr (std::is_final_v<T> && std::is_base_of_v<Component, T>) {
+      return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+    } else {
+      return dynamic_cast<T*>(c);
+    }
+  }
+
   friend class World;
   friend class Component;
   GameObject(World& world, std::string name);
