@@ -331,19 +331,24 @@ void World::compactBehaviours() {
   behavioursDirty_ = false;
 }
 
-void World::refreshStepLists() {
+std::uint8_t World::unusedStepBit(size_t list) {
   constexpr std::uint8_t kBits[3] = {Behaviour::kNoUpdate, Behaviour::kNoFixedUpdate, Behaviour::kNoLateUpdate};
+  return kBits[list];
+}
+
+void World::refreshStepLists() {
   for (size_t k = 0; k < 3; ++k) {
     stepLists_[k].clear();
     for (Behaviour* b : behaviours_) {
-      if (b && !(b->unusedSteps_ & kBits[k])) stepLists_[k].push_back({b, b->handle()});
+      if (b && !(b->unusedSteps_ & unusedStepBit(k))) stepLists_[k].push_back({b, b->handle()});
     }
   }
   stepListsDirty_ = false;
 }
 
-void World::runStep(size_t list, std::uint8_t unusedBit, void (Behaviour::*step)()) {
+void World::runStep(size_t list, void (Behaviour::*step)()) {
   if (stepListsDirty_) refreshStepLists();
+  const std::uint8_t unusedBit = unusedStepBit(list);
   // Only refreshStepLists changes the lists, and only here: a step may wake, forget or destroy
   // behaviours (the handle and the list flag tell), but it leaves this list as it is.
   const std::vector<StepEntry>& entries = stepLists_[list];
@@ -382,7 +387,7 @@ void World::runFrame(double realDt) {
     t.fixedTime += fixedDt;
     const float frameDt = t.deltaTime;
     t.deltaTime = t.fixedDeltaTime;
-    runStep(1, Behaviour::kNoFixedUpdate, &Behaviour::fixedUpdate);
+    runStep(1, &Behaviour::fixedUpdate);
     for (auto& s : systems_) s->fixedStep(*this, t.fixedDeltaTime);
     t.deltaTime = frameDt;
     t.inFixedStep = false;
@@ -391,14 +396,14 @@ void World::runFrame(double realDt) {
 
   // 3. start, update
   runStarts();
-  runStep(0, Behaviour::kNoUpdate, &Behaviour::update);
+  runStep(0, &Behaviour::update);
 
   // 4. routines, tweens
   routines_.tick();
   for (auto& s : systems_) s->frameStep(*this);
 
   // 5. late update
-  runStep(2, Behaviour::kNoLateUpdate, &Behaviour::lateUpdate);
+  runStep(2, &Behaviour::lateUpdate);
   for (auto& s : systems_) s->lateFrame(*this);
 
   // 6. destruction, rendering

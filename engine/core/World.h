@@ -166,8 +166,10 @@ class World {
   void forgetBehaviour(Behaviour& b);
   void compactBehaviours();
   /// Calls one per-frame step (update, fixedUpdate or lateUpdate) on the started, enabled
-  /// behaviours that have it, in wake order.
-  void runStep(size_t list, std::uint8_t unusedBit, void (Behaviour::*step)());
+  /// behaviours that have it, in wake order; `list` is the step's list in stepLists_.
+  void runStep(size_t list, void (Behaviour::*step)());
+  /// The flag a behaviour sets when it leaves the step of stepLists_[list] as it is.
+  static std::uint8_t unusedStepBit(size_t list);
   void refreshStepLists();
 
   std::vector<std::unique_ptr<GameObject>> objects_;

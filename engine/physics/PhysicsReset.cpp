@@ -17,6 +17,21 @@
 
 namespace engine {
 
+namespace {
+
+/// Calls `f(record)` for every record of `pool` in the order the records were made (their
+/// `order`), using `scratch` for the sort.
+template <class Pool, class F>
+void inCreationOrder(Pool& pool, std::vector<std::uint32_t>& scratch, F&& f) {
+  scratch.clear();
+  pool.forEach([&](std::uint32_t index, const auto&) { scratch.push_back(index); });
+  std::sort(scratch.begin(), scratch.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return pool.at(a).order < pool.at(b).order; });
+  for (std::uint32_t index : scratch) f(pool.at(index));
+}
+
+}  // namespace
+
 void PhysicsWorld::resetSimulationState() {
   Impl& w = *impl_;
   // A kinematic body moves by the difference between its pose and the last step's; from here on
@@ -51,13 +66,7 @@ void PhysicsWorld::Impl::startOver() {
   solver->reset();
   keepTreeStacks();
 
-  std::vector<std::uint32_t>& order = orderScratch;
-  order.clear();
-  bodies.forEach([&](std::uint32_t index, const BodyRecord&) { order.push_back(index); });
-  std::sort(order.begin(), order.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return bodies.at(a).order < bodies.at(b).order; });
-  for (std::uint32_t index : order) {
-    BodyRecord& b = bodies.at(index);
+  inCreationOrder(bodies, orderScratch, [&](BodyRecord& b) {
     btRigidBody* rb = b.rigid.get();
     if (b.type == BodyType::Dynamic) {
       // What a body created here would have: no motion of an earlier step left to interpolate,
@@ -76,16 +85,8 @@ void PhysicsWorld::Impl::startOver() {
       const physics_detail::Filter tf = physics_detail::filterFor(b.type, true);
       world->addCollisionObject(trigger, tf.group, tf.mask);
     }
-  }
-
-  order.clear();
-  joints.forEach([&](std::uint32_t index, const JointRecord&) { order.push_back(index); });
-  std::sort(order.begin(), order.end(),
-            [&](std::uint32_t a, std::uint32_t b) { return joints.at(a).order < joints.at(b).order; });
-  for (std::uint32_t index : order) {
-    JointRecord& j = joints.at(index);
-    world->addConstraint(j.constraint.get(), j.noCollide);
-  }
+  });
+  inCreationOrder(joints, orderScratch, [&](JointRecord& j) { world->addConstraint(j.constraint.get(), j.noCollide); });
 }
 
 }  // namespace engine

@@ -17,6 +17,19 @@ struct Blob {
   std::string bytes;
 };
 
+/// The test loaders' decoder: a file's bytes after `prefix`; "broken" is refused with an error
+/// line and "throw" throws.
+std::shared_ptr<Blob> readBlob(const fs::path& file, const std::string& prefix) {
+  std::ifstream in(file, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes == "broken") {
+    Log::error("blob " + file.string() + ": broken");
+    return nullptr;
+  }
+  if (bytes == "throw") throw std::runtime_error("decoder exploded");
+  return std::make_shared<Blob>(Blob{prefix + bytes});
+}
+
 struct ResourceFolderTest : AssetsFixture {
   int blobLoads = 0;
 
@@ -25,14 +38,7 @@ struct ResourceFolderTest : AssetsFixture {
         {".bin", ".dat"},
         [this](const fs::path& file) -> std::shared_ptr<Blob> {
           ++blobLoads;
-          std::ifstream in(file, std::ios::binary);
-          std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-          if (bytes == "broken") {
-            Log::error("blob " + file.string() + ": broken");
-            return nullptr;
-          }
-          if (bytes == "throw") throw std::runtime_error("decoder exploded");
-          return std::make_shared<Blob>(Blob{bytes});
+          return readBlob(file, "");
         },
         maxBytes);
   }
@@ -251,14 +257,7 @@ struct PreloadTest : ResourceFolderTest {
         {".bin"},
         [this, tag](const fs::path& file) -> std::shared_ptr<Blob> {
           ++reads;
-          std::ifstream in(file, std::ios::binary);
-          std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-          if (bytes == "broken") {
-            Log::error("blob " + file.string() + ": broken");
-            return nullptr;
-          }
-          if (bytes == "throw") throw std::runtime_error("decoder exploded");
-          return std::make_shared<Blob>(Blob{tag + bytes});
+          return readBlob(file, tag);
         },
         maxBytes, anyThread);
   }
