@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InsertionSort.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -194,13 +195,7 @@ void PhysicsSystem::syncRigidbody(Rigidbody& rb) {
 void PhysicsSystem::writeBack() {
   if (writeOrderDirty_) {
     writeOrder_.assign(rigidbodies_.begin(), rigidbodies_.end());
-    // By depth, keeping the order of equals: an insertion sort, which needs no buffer.
-    for (size_t i = 1; i < writeOrder_.size(); ++i) {
-      Rigidbody* rb = writeOrder_[i];
-      size_t j = i;
-      for (; j > 0 && writeOrder_[j - 1]->depth_ > rb->depth_; --j) writeOrder_[j] = writeOrder_[j - 1];
-      writeOrder_[j] = rb;
-    }
+    insertionSort(writeOrder_, [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
     writeOrderDirty_ = false;
   }
   // Parents first: placing a parent moves its children, which are then placed themselves.

@@ -17,12 +17,8 @@ void put(PrefsMap& map, std::string_view key, PrefsValue value, SpareNodes* spar
   const auto it = map.find(key);
   if (it != map.end()) {
     it->second = std::move(value);
-  } else if (spare && !spare->empty()) {
-    PrefsMap::node_type node = std::move(spare->back());
-    spare->pop_back();
-    node.key().assign(key);
-    node.mapped() = std::move(value);
-    map.insert(std::move(node));
+  } else if (spare) {
+    spare->insert(map, key)->second = std::move(value);
   } else {
     map.emplace(std::string(key), std::move(value));
   }
@@ -30,13 +26,7 @@ void put(PrefsMap& map, std::string_view key, PrefsValue value, SpareNodes* spar
 
 void makeSpareNodes(SpareNodes& spare, size_t count) {
   constexpr size_t kKeyRoom = 64;
-  spare.reserve(count);
-  PrefsMap scratch;
-  while (spare.size() < count) {
-    PrefsMap::node_type node = scratch.extract(scratch.emplace(std::string(), PrefsValue()).first);
-    node.key().reserve(kKeyRoom);
-    spare.push_back(std::move(node));
-  }
+  spare.fill(count, kKeyRoom);
 }
 
 void erase(PrefsMap& map, std::string_view key) {

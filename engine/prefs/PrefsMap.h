@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/SpareNodes.h"
 #include "engine/prefs/PrefsValue.h"
 
 namespace engine {
@@ -18,7 +19,7 @@ namespace prefs_map {
 /// The value of `key`, or null.
 const PrefsValue* find(const PrefsMap& map, std::string_view key);
 /// Map nodes made ahead, so that storing a key for the first time need not allocate.
-using SpareNodes = std::vector<PrefsMap::node_type>;
+using SpareNodes = engine::SpareNodes<PrefsMap>;
 /// Inserts or replaces the value of `key`; a new key takes a node from `spare` when it has one.
 void put(PrefsMap& map, std::string_view key, PrefsValue value, SpareNodes* spare = nullptr);
 /// Tops `spare` up to `count` nodes with room for keys of ordinary length.

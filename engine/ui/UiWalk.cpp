@@ -1,6 +1,7 @@
 #include "engine/ui/UiWalk.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InsertionSort.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -34,13 +35,7 @@ void UiWalker::walk(const World& world, UiVisitor& visitor) {
     for (GameObject* root : world.allRoots()) collect(*root);
   }
   canvases_.assign(found_.begin(), found_.end());
-  // Insertion sort: stable, allocation-free, and there are only a few canvases.
-  for (size_t i = 1; i < canvases_.size(); ++i) {
-    Canvas* c = canvases_[i];
-    size_t j = i;
-    for (; j > 0 && canvases_[j - 1]->sortOrder() > c->sortOrder(); --j) canvases_[j] = canvases_[j - 1];
-    canvases_[j] = c;
-  }
+  insertionSort(canvases_, [](const Canvas* a, const Canvas* b) { return a->sortOrder() < b->sortOrder(); });
   for (Canvas* canvas : canvases_) descend(canvas->gameObject(), canvas->rootLayout(), visitor);
 }
 

@@ -127,12 +127,7 @@ void AnalyticsManager::PrepareLevelRecords() {
     list->reserve(list->size() + kAdRecordsPerLevel);
   }
   // A level shows at most a few kinds of ad, each counted once it is shown or clicked.
-  _spareEvents.reserve(kNewEventsPerLevel);
-  SessionData::EventCounts scratch;
-  while (_spareEvents.size() < kNewEventsPerLevel) {
-    _spareEvents.push_back(scratch.extract(scratch.emplace(std::string(), 0).first));
-    _spareEvents.back().key().reserve(kEventNameRoom);
-  }
+  _spareEvents.fill(kNewEventsPerLevel, kEventNameRoom);
   _spareAdRecords.reserve(kAdRecordsPerLevel);
   while (_spareAdRecords.size() < kAdRecordsPerLevel) {
     AdData& d = _spareAdRecords.emplace_back();
@@ -182,17 +177,7 @@ void AnalyticsManager::OnGameFinished(bool win, float score) {
 void AnalyticsManager::AddEvent(std::string_view key, int amount) {
   SessionData& s = GetSession();
   auto it = s.events.find(key);
-  if (it == s.events.end()) {
-    if (!_spareEvents.empty()) {
-      SessionData::EventCounts::node_type node = std::move(_spareEvents.back());
-      _spareEvents.pop_back();
-      node.key().assign(key);
-      node.mapped() = 0;
-      it = s.events.insert(std::move(node)).position;
-    } else {
-      it = s.events.emplace(std::string(key), 0).first;
-    }
-  }
+  if (it == s.events.end()) it = _spareEvents.insert(s.events, key);
   it->second += amount;
   DebugSession();
 }

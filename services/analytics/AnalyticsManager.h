@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/SpareNodes.h"
 #include "services/analytics/AnalyticsRecords.h"
 #include "services/hub/BaseManager.h"
 
@@ -76,7 +77,7 @@ class AnalyticsManager : public BaseManager {
   /// Paid-ad records made ahead, every text with room.
   std::vector<AdData> _spareAdRecords;
   /// Event counters made ahead for names the session has not counted yet.
-  std::vector<SessionData::EventCounts::node_type> _spareEvents;
+  engine::SpareNodes<SessionData::EventCounts> _spareEvents;
   double _gamePlaytime = 0.0;
   double _sessionPlaytime = 0.0;
   double _timeLoad = 0.0;

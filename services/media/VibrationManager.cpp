@@ -31,12 +31,7 @@ constexpr size_t kGuardKeyRoom = 48;
 
 void VibrationManager::Prepare() {
   haptics();
-  _spareGuards.reserve(kNewGuardsPerLevel);
-  std::map<std::string, double> scratch;
-  while (_spareGuards.size() < kNewGuardsPerLevel) {
-    _spareGuards.push_back(scratch.extract(scratch.emplace(std::string(), 0.0).first));
-    _spareGuards.back().key().reserve(kGuardKeyRoom);
-  }
+  _spareGuards.fill(kNewGuardsPerLevel, kGuardKeyRoom);
 }
 
 void VibrationManager::update() {
@@ -95,17 +90,8 @@ void VibrationManager::_VibrationCheck(engine::HapticKind type, float delta, con
 void VibrationManager::_Vibration(engine::HapticKind type, float delta, const std::string& key) {
   const double now = world().time().time;
   auto it = _vibrations.find(key);
-  if (it == _vibrations.end() && !_spareGuards.empty()) {
-    auto node = std::move(_spareGuards.back());
-    _spareGuards.pop_back();
-    node.key().assign(key);
-    node.mapped() = now + delta;
-    _vibrations.insert(std::move(node));
-  } else if (it == _vibrations.end()) {
-    _vibrations.emplace(key, now + delta);
-  } else {
-    it->second = now + delta;
-  }
+  if (it == _vibrations.end()) it = _spareGuards.insert(_vibrations, key);
+  it->second = now + delta;
   if (pgConfig().VibrationDebugLog) engine::Log::info("[VIBRATION] " + key);
   haptics()->play(type, world().time().realtimeSinceStartup);
 }

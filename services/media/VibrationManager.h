@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/SpareNodes.h"
 #include "engine/sdk/haptics/HapticPatterns.h"
 #include "services/hub/BaseManager.h"
 
@@ -50,7 +51,7 @@ class VibrationManager : public BaseManager {
   engine::Haptics* haptics();
 
   std::map<std::string, double> _vibrations;
-  std::vector<std::map<std::string, double>::node_type> _spareGuards;
+  engine::SpareNodes<std::map<std::string, double>> _spareGuards;
   std::unique_ptr<engine::Haptics> _ownHaptics;
   engine::Haptics* _haptics = nullptr;
   std::string _guardKey;

@@ -117,10 +117,7 @@ void AdSdk::prepare() {
   constexpr size_t kTextRoom = 64;
   const size_t known = settings_.adUnits.empty() ? 3 : settings_.adUnits.size();
   const size_t wanted = known > units_.size() ? known - units_.size() : 0;
-  spareUnits_.reserve(wanted);
-  std::map<std::string, Unit> scratch;
-  while (spareUnits_.size() < wanted) {
-    auto node = scratch.extract(scratch.emplace(std::string(), Unit{}).first);
+  spareUnits_.fill(wanted, [](SpareNodes<std::map<std::string, Unit>>::Node& node) {
     Unit& u = node.mapped();
     for (std::string* text : {&node.key(), &u.report.id, &u.report.lastError.message, &u.placement}) {
       text->reserve(kTextRoom);
@@ -131,8 +128,7 @@ void AdSdk::prepare() {
         text->reserve(kTextRoom);
       }
     }
-    spareUnits_.push_back(std::move(node));
-  }
+  });
 }
 
 void AdSdk::setHasUserConsent(bool consent) {
@@ -166,14 +162,7 @@ AdSdk::Unit* AdSdk::unitFor(const std::string& adUnit, AdFormat format, AdError&
     return nullptr;
   }
   if (!u) {
-    if (spareUnits_.empty()) {
-      u = &units_[adUnit];
-    } else {
-      auto node = std::move(spareUnits_.back());
-      spareUnits_.pop_back();
-      node.key().assign(adUnit);
-      u = &units_.insert(std::move(node)).position->second;
-    }
+    u = &spareUnits_.insert(units_, adUnit)->second;
     u->report.id = adUnit;
     u->report.format = format;
     changed();

@@ -10,6 +10,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
+#include "engine/core/SpareNodes.h"
 #include "engine/core/System.h"
 #include "engine/sdk/ads/AdSdkSettings.h"
 #include "engine/sdk/ads/AdTypes.h"
@@ -246,7 +247,7 @@ class AdSdk final : public System {
   std::vector<size_t> displayScript_;  ///< per format: scripted display outcomes used so far
   std::map<std::string, Unit> units_;
   /// Units made ahead, texts with room, for the ad units a game has not loaded yet.
-  std::vector<std::map<std::string, Unit>::node_type> spareUnits_;
+  SpareNodes<std::map<std::string, Unit>> spareUnits_;
   AdFormatEvents events_[3];
   Event<const AdSdkConfiguration&> onSdkInitialized_;
   Event<const std::string&, const AdReward&, const AdInfo&> onReward_;
