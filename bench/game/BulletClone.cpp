@@ -3,20 +3,68 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include <BulletDynamics/Featherstone/btMultiBody.h>
+#include <BulletDynamics/Featherstone/btMultiBodyConstraintSolver.h>
+#include <BulletDynamics/Featherstone/btMultiBodyDynamicsWorld.h>
+#include <BulletDynamics/Featherstone/btMultiBodyLinkCollider.h>
+#include <BulletDynamics/Featherstone/btMultiBodyPoint2Point.h>
+#include <BulletSoftBody/btSoftBody.h>
+#include <BulletSoftBody/btSoftBodyRigidBodyCollisionConfiguration.h>
+#include <BulletSoftBody/btSoftRigidDynamicsWorld.h>
+
 namespace {
 
 btVector3 inverted(const btVector3& v) {
   return btVector3(v.x() != 0 ? 1 / v.x() : 0, v.y() != 0 ? 1 / v.y() : 0, v.z() != 0 ? 1 / v.z() : 0);
 }
 
+// A group of its own, which a rope's spheres and links leave out of their mask: no part of a rope
+// meets another.
+constexpr int kChainGroup = 1 << 14;
+
+bool isFree(const BulletClone::ChainParticle& p) { return !p.fixed && p.on == nullptr && p.mass > 0.0f; }
+
+// The particles a rope hangs by: from the first fixed particle followed by a free one to the
+// first particle riding on a body after that free run (or the run's last free particle when none
+// does). {0, 0} when no fixed particle is followed by a free one.
+std::pair<size_t, size_t> hangingRun(const std::vector<BulletClone::ChainParticle>& particles) {
+  for (size_t i = 0; i + 1 < particles.size(); ++i) {
+    if (!particles[i].fixed || !isFree(particles[i + 1])) continue;
+    size_t last = i + 1;
+    while (last + 1 < particles.size() && isFree(particles[last + 1])) ++last;
+    if (last + 1 < particles.size() && particles[last + 1].on != nullptr) ++last;
+    return {i, last};
+  }
+  return {0, 0};
+}
+
 }  // namespace
 
-BulletClone::BulletClone(btDiscreteDynamicsWorld& source) {
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+BulletClone::BulletClone(btDiscreteDynamicsWorld& source, Kind kind) {
+  if (kind == Kind::SoftRigid) {
+    config_ = std::make_unique<btSoftBodyRigidBodyCollisionConfiguration>();
+  } else {
+    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  }
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  if (kind == Kind::MultiBody) {
+    auto solver = std::make_unique<btMultiBodyConstraintSolver>();
+    auto world = std::make_unique<btMultiBodyDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver.get(), config_.get());
+    multiBodyWorld_ = world.get();
+    solver_ = std::move(solver);
+    world_ = std::move(world);
+  } else if (kind == Kind::SoftRigid) {
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    auto world = std::make_unique<btSoftRigidDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    softWorld_ = world.get();
+    world_ = std::move(world);
+    softWorld_->getWorldInfo().m_gravity = source.getGravity();
+    softWorld_->getWorldInfo().m_sparsesdf.Initialize();
+  } else {
+    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  }
   world_->setGravity(source.getGravity());
   world_->getSolverInfo() = source.getSolverInfo();
   world_->setForceUpdateAllAabbs(source.getForceUpdateAllAabbs());
@@ -101,8 +149,6 @@ BulletClone::BulletClone(btDiscreteDynamicsWorld& source) {
 }
 
 int BulletClone::addChain(const std::vector<ChainParticle>& particles, const std::vector<bool>& links, float damping) {
-  // A group of its own, which the spheres leave out of their mask: no sphere meets another.
-  constexpr int kChainGroup = 1 << 14;
   std::vector<btRigidBody*> spheres(particles.size(), nullptr);
   int made = 0;
   for (size_t i = 0; i < particles.size(); ++i) {
@@ -147,8 +193,163 @@ int BulletClone::addChain(const std::vector<ChainParticle>& particles, const std
     links_.push_back(link.get());
     constraints_.push_back(std::move(link));
   }
+  const auto [first, last] = hangingRun(particles);
+  if (last > first) {
+    std::vector<RopePoint>& points = ropePoints_.emplace_back();
+    for (size_t i = first; i <= last; ++i) {
+      btRigidBody* on = bodyOf(i);
+      points.push_back(on == nullptr ? RopePoint{nullptr, particles[i].position, false}
+                                     : RopePoint{on, on->getWorldTransform().invXform(particles[i].position), false});
+    }
+  }
   return made;
 }
+
+int BulletClone::addArticulatedRope(const std::vector<ChainParticle>& particles, const std::vector<bool>& links,
+                                    float damping) {
+  if (multiBodyWorld_ == nullptr) return 0;
+  const auto [first, last] = hangingRun(particles);
+  if (last <= first) return 0;
+  for (size_t i = first; i < last; ++i) {
+    if (i >= links.size() || !links[i]) return 0;
+  }
+  const bool tied = particles[last].on != nullptr && copies_.count(particles[last].on) != 0;
+  const size_t freeEnd = tied ? last : last + 1;  // one past the last free particle
+  const int count = static_cast<int>(freeEnd - first - 1);
+  const btVector3 base = particles[first].position;
+
+  ArticulatedRope rope;
+  rope.basePosition = base;
+  // A fixed base: its mass and inertia take no part in the motion.
+  rope.body = std::make_unique<btMultiBody>(count, 0.0f, btVector3(0, 0, 0), true, false);
+  btMultiBody& mb = *rope.body;
+  mb.setBasePos(base);
+  mb.setWorldToBaseRot(btQuaternion::getIdentity());
+  std::vector<RopePoint>& points = ropePoints_.emplace_back();
+  points.push_back(RopePoint{nullptr, base, true});
+  for (int k = 0; k < count; ++k) {
+    const size_t i = first + 1 + static_cast<size_t>(k);
+    const ChainParticle& p = particles[i];
+    const btVector3 before = particles[i - 1].position;
+    const btVector3 joint = (before + p.position) * 0.5f;
+    btSphereShape probe(p.radius);
+    btVector3 inertia(0, 0, 0);
+    probe.calculateLocalInertia(p.mass, inertia);
+    // Every frame starts along the world's axes, so offsets are world vectors: from the parent's
+    // centre (the particle before) to the joint, and from the joint to this particle.
+    mb.setupSpherical(k, p.mass, inertia, k - 1, btQuaternion::getIdentity(), joint - before, p.position - joint, true);
+  }
+  mb.finalizeMultiDof();
+  mb.setLinearDamping(std::min(std::max(damping, 0.0f), 1.0f));
+  mb.setAngularDamping(std::min(std::max(damping, 0.0f), 1.0f));
+  mb.setHasSelfCollision(false);
+  mb.setCanSleep(false);
+  multiBodyWorld_->addMultiBody(&mb);
+  for (int k = 0; k < count; ++k) {
+    const ChainParticle& p = particles[first + 1 + static_cast<size_t>(k)];
+    shapes_.push_back(std::make_unique<btSphereShape>(p.radius));
+    auto collider = std::make_unique<btMultiBodyLinkCollider>(&mb, k);
+    collider->setCollisionShape(shapes_.back().get());
+    btTransform at;
+    at.setIdentity();
+    at.setOrigin(p.position);
+    collider->setWorldTransform(at);
+    collider->forceActivationState(DISABLE_DEACTIVATION);
+    world_->addCollisionObject(collider.get(), kChainGroup, btBroadphaseProxy::AllFilter & ~kChainGroup);
+    mb.getLink(k).m_collider = collider.get();
+    points.push_back(RopePoint{collider.get(), btVector3(0, 0, 0), false});
+    rope.colliders.push_back(std::move(collider));
+  }
+  btAlignedObjectArray<btQuaternion> rotations;
+  btAlignedObjectArray<btVector3> offsets;
+  mb.forwardKinematics(rotations, offsets);
+  mb.updateCollisionObjectWorldTransforms(rotations, offsets);
+  if (tied) {
+    btRigidBody* body = copies_.at(particles[last].on);
+    const btVector3 joint = (particles[last - 1].position + particles[last].position) * 0.5f;
+    rope.tiedTo = body;
+    rope.tieInLink = joint - particles[last - 1].position;
+    rope.tieInBody = body->getWorldTransform().invXform(joint);
+    rope.tie = std::make_unique<btMultiBodyPoint2Point>(&mb, count - 1, body, rope.tieInLink, rope.tieInBody);
+    multiBodyWorld_->addMultiBodyConstraint(rope.tie.get());
+    body->forceActivationState(DISABLE_DEACTIVATION);
+    points.push_back(RopePoint{body, body->getWorldTransform().invXform(particles[last].position), false});
+  }
+  ropes_.push_back(std::move(rope));
+  return count;
+}
+
+int BulletClone::addSoftRope(const std::vector<ChainParticle>& particles, const std::vector<bool>& links, float damping,
+                             int iterations) {
+  if (softWorld_ == nullptr) return 0;
+  const auto [first, last] = hangingRun(particles);
+  if (last <= first) return 0;
+  for (size_t i = first; i < last; ++i) {
+    if (i >= links.size() || !links[i]) return 0;
+  }
+  const bool tied = particles[last].on != nullptr && copies_.count(particles[last].on) != 0;
+  const int nodes = static_cast<int>(last - first + 1);
+  std::vector<btVector3> x;
+  std::vector<btScalar> m;
+  for (size_t i = first; i <= last; ++i) {
+    x.push_back(particles[i].position);
+    m.push_back(isFree(particles[i]) ? particles[i].mass : 0.0f);
+  }
+  if (tied) m.back() = particles[last - 1].mass;  // the anchor holds it to the body
+  SoftRope rope;
+  rope.basePosition = particles[first].position;
+  rope.body = std::make_unique<btSoftBody>(&softWorld_->getWorldInfo(), nodes, x.data(), m.data());
+  btSoftBody& sb = *rope.body;
+  for (int i = 1; i < nodes; ++i) sb.appendLink(i - 1, i);
+  sb.m_materials[0]->m_kLST = 1.0f;
+  sb.m_cfg.piterations = iterations;
+  sb.m_cfg.kDP = std::min(std::max(damping * 0.02f, 0.0f), 1.0f);  // per step, as the rope's damping per second
+  sb.m_cfg.collisions = btSoftBody::fCollision::SDF_RS;
+  sb.getCollisionShape()->setMargin(particles[first + 1].radius);
+  sb.setActivationState(DISABLE_DEACTIVATION);
+  softWorld_->addSoftBody(&sb, kChainGroup, btBroadphaseProxy::AllFilter & ~kChainGroup);
+  std::vector<RopePoint>& points = ropePoints_.emplace_back();
+  for (int i = 0; i < nodes; ++i) points.push_back(RopePoint{nullptr, btVector3(0, 0, 0), false, &sb, i});
+  if (tied) {
+    btRigidBody* body = copies_.at(particles[last].on);
+    rope.tiedTo = body;
+    rope.tieInBody = body->getWorldTransform().invXform(particles[last].position);
+    sb.appendAnchor(nodes - 1, body, true, 1.0f);
+    body->forceActivationState(DISABLE_DEACTIVATION);
+  }
+  softRopes_.push_back(std::move(rope));
+  return nodes - 1 - (tied ? 1 : 0);
+}
+
+void BulletClone::placeRopeBases(const btVector3& offset, const btVector3& velocity) {
+  baseOffset_ = offset;
+  for (SoftRope& rope : softRopes_) {
+    btSoftBody::Node& pin = rope.body->m_nodes[0];
+    pin.m_x = rope.basePosition + offset;
+    pin.m_q = pin.m_x;
+    pin.m_v = velocity;
+  }
+  for (ArticulatedRope& rope : ropes_) {
+    rope.body->setBasePos(rope.basePosition + offset);
+    rope.body->setBaseVel(velocity);
+  }
+}
+
+btVector3 BulletClone::placeOf(const RopePoint& p) const {
+  if (p.soft != nullptr) return p.soft->m_nodes[p.node].m_x;
+  if (p.on != nullptr) return p.on->getWorldTransform() * p.local;
+  return p.base ? p.local + baseOffset_ : p.local;
+}
+
+float BulletClone::ropeLength() const {
+  float length = 0.0f;
+  for (const std::vector<RopePoint>& points : ropePoints_) {
+    for (size_t i = 1; i < points.size(); ++i) length += (placeOf(points[i]) - placeOf(points[i - 1])).length();
+  }
+  return length;
+}
+
+void BulletClone::step(float dt) { world_->stepSimulation(dt, 0, dt); }
 
 float BulletClone::widestChainGap() const {
   float widest = 0.0f;
@@ -157,10 +358,33 @@ float BulletClone::widestChainGap() const {
     const btVector3 b = link->getRigidBodyB().getWorldTransform() * link->getPivotInB();
     widest = std::max(widest, static_cast<float>((a - b).length()));
   }
+  for (const ArticulatedRope& rope : ropes_) {
+    if (rope.tiedTo == nullptr) continue;
+    const btVector3 a = rope.body->localPosToWorld(rope.body->getNumLinks() - 1, rope.tieInLink);
+    const btVector3 b = rope.tiedTo->getWorldTransform() * rope.tieInBody;
+    widest = std::max(widest, static_cast<float>((a - b).length()));
+  }
+  // A soft rope's links have no two ends to come apart: how much longer than at rest they are.
+  for (const SoftRope& rope : softRopes_) {
+    for (int i = 0; i < rope.body->m_links.size(); ++i) {
+      const btSoftBody::Link& l = rope.body->m_links[i];
+      widest = std::max(widest, static_cast<float>((l.m_n[0]->m_x - l.m_n[1]->m_x).length() - l.m_rl));
+    }
+    if (rope.tiedTo != nullptr) {
+      const btVector3 b = rope.tiedTo->getWorldTransform() * rope.tieInBody;
+      widest = std::max(widest, static_cast<float>((rope.body->m_nodes[rope.body->m_nodes.size() - 1].m_x - b).length()));
+    }
+  }
   return widest;
 }
 
 BulletClone::~BulletClone() {
+  for (SoftRope& rope : softRopes_) softWorld_->removeSoftBody(rope.body.get());
+  for (ArticulatedRope& rope : ropes_) {
+    if (rope.tie) multiBodyWorld_->removeMultiBodyConstraint(rope.tie.get());
+    for (auto& collider : rope.colliders) world_->removeCollisionObject(collider.get());
+    multiBodyWorld_->removeMultiBody(rope.body.get());
+  }
   for (auto& c : constraints_) world_->removeConstraint(c.get());
   for (auto& o : objects_) world_->removeCollisionObject(o.get());
 }
