@@ -18,9 +18,10 @@ btVector3 inverted(const btVector3& v) {
   return btVector3(v.x() != 0 ? 1 / v.x() : 0, v.y() != 0 ? 1 / v.y() : 0, v.z() != 0 ? 1 / v.z() : 0);
 }
 
-// A group of its own, which a rope's spheres and links leave out of their mask: no part of a rope
-// meets another.
+// A group of its own for a rope's parts. The game's rope meets no solid, nor itself: the parts
+// take part in no contact.
 constexpr int kChainGroup = 1 << 14;
+constexpr int kChainMask = 0;
 
 bool isFree(const BulletClone::ChainParticle& p) { return !p.fixed && p.on == nullptr && p.mass > 0.0f; }
 
@@ -163,7 +164,7 @@ int BulletClone::addChain(const std::vector<ChainParticle>& particles, const std
     info.m_linearDamping = std::min(std::max(damping, 0.0f), 1.0f);
     auto body = std::make_unique<btRigidBody>(info);
     body->forceActivationState(DISABLE_DEACTIVATION);
-    world_->addRigidBody(body.get(), kChainGroup, btBroadphaseProxy::AllFilter & ~kChainGroup);
+    world_->addRigidBody(body.get(), kChainGroup, kChainMask);
     spheres[i] = body.get();
     objects_.push_back(std::move(body));
     ++made;
@@ -198,8 +199,8 @@ int BulletClone::addChain(const std::vector<ChainParticle>& particles, const std
     std::vector<RopePoint>& points = ropePoints_.emplace_back();
     for (size_t i = first; i <= last; ++i) {
       btRigidBody* on = bodyOf(i);
-      points.push_back(on == nullptr ? RopePoint{nullptr, particles[i].position, false}
-                                     : RopePoint{on, on->getWorldTransform().invXform(particles[i].position), false});
+      points.push_back(on == nullptr ? RopePoint{nullptr, particles[i].position}
+                                     : RopePoint{on, on->getWorldTransform().invXform(particles[i].position)});
     }
   }
   return made;
@@ -220,13 +221,14 @@ int BulletClone::addArticulatedRope(const std::vector<ChainParticle>& particles,
 
   ArticulatedRope rope;
   rope.basePosition = base;
-  // A fixed base: its mass and inertia take no part in the motion.
-  rope.body = std::make_unique<btMultiBody>(count, 0.0f, btVector3(0, 0, 0), true, false);
+  // A kinematic base, as the game's pin: it goes where it is put, its mass and inertia take no
+  // part in the motion, and a move gives the links its velocity.
+  rope.body = std::make_unique<btMultiBody>(count, 1.0f, btVector3(1, 1, 1), false, false);
   btMultiBody& mb = *rope.body;
   mb.setBasePos(base);
   mb.setWorldToBaseRot(btQuaternion::getIdentity());
   std::vector<RopePoint>& points = ropePoints_.emplace_back();
-  points.push_back(RopePoint{nullptr, base, true});
+  points.push_back(RopePoint{nullptr, btVector3(0, 0, 0), nullptr, -1, &mb});
   for (int k = 0; k < count; ++k) {
     const size_t i = first + 1 + static_cast<size_t>(k);
     const ChainParticle& p = particles[i];
@@ -245,25 +247,22 @@ int BulletClone::addArticulatedRope(const std::vector<ChainParticle>& particles,
   mb.setHasSelfCollision(false);
   mb.setCanSleep(false);
   multiBodyWorld_->addMultiBody(&mb);
-  for (int k = 0; k < count; ++k) {
-    const ChainParticle& p = particles[first + 1 + static_cast<size_t>(k)];
-    shapes_.push_back(std::make_unique<btSphereShape>(p.radius));
-    auto collider = std::make_unique<btMultiBodyLinkCollider>(&mb, k);
-    collider->setCollisionShape(shapes_.back().get());
-    btTransform at;
-    at.setIdentity();
-    at.setOrigin(p.position);
-    collider->setWorldTransform(at);
-    collider->forceActivationState(DISABLE_DEACTIVATION);
-    world_->addCollisionObject(collider.get(), kChainGroup, btBroadphaseProxy::AllFilter & ~kChainGroup);
-    mb.getLink(k).m_collider = collider.get();
-    points.push_back(RopePoint{collider.get(), btVector3(0, 0, 0), false});
-    rope.colliders.push_back(std::move(collider));
-  }
+  shapes_.push_back(std::make_unique<btSphereShape>(particles[first].radius));
+  rope.base = std::make_unique<btMultiBodyLinkCollider>(&mb, -1);
+  rope.base->setCollisionShape(shapes_.back().get());
+  btTransform at;
+  at.setIdentity();
+  at.setOrigin(base);
+  rope.base->setWorldTransform(at);
+  rope.base->setInterpolationWorldTransform(at);
+  world_->addCollisionObject(rope.base.get(), kChainGroup, kChainMask);
+  mb.setBaseCollider(rope.base.get());
+  mb.setBaseDynamicType(btCollisionObject::CF_KINEMATIC_OBJECT);
+  // The game's rope meets no solid, so the links have no colliders.
+  for (int k = 0; k < count; ++k) points.push_back(RopePoint{nullptr, btVector3(0, 0, 0), nullptr, k, &mb});
   btAlignedObjectArray<btQuaternion> rotations;
   btAlignedObjectArray<btVector3> offsets;
   mb.forwardKinematics(rotations, offsets);
-  mb.updateCollisionObjectWorldTransforms(rotations, offsets);
   if (tied) {
     btRigidBody* body = copies_.at(particles[last].on);
     const btVector3 joint = (particles[last - 1].position + particles[last].position) * 0.5f;
@@ -273,14 +272,14 @@ int BulletClone::addArticulatedRope(const std::vector<ChainParticle>& particles,
     rope.tie = std::make_unique<btMultiBodyPoint2Point>(&mb, count - 1, body, rope.tieInLink, rope.tieInBody);
     multiBodyWorld_->addMultiBodyConstraint(rope.tie.get());
     body->forceActivationState(DISABLE_DEACTIVATION);
-    points.push_back(RopePoint{body, body->getWorldTransform().invXform(particles[last].position), false});
+    points.push_back(RopePoint{body, body->getWorldTransform().invXform(particles[last].position)});
   }
   ropes_.push_back(std::move(rope));
   return count;
 }
 
 int BulletClone::addSoftRope(const std::vector<ChainParticle>& particles, const std::vector<bool>& links, float damping,
-                             int iterations) {
+                             int iterations, float stepLength) {
   if (softWorld_ == nullptr) return 0;
   const auto [first, last] = hangingRun(particles);
   if (last <= first) return 0;
@@ -303,13 +302,13 @@ int BulletClone::addSoftRope(const std::vector<ChainParticle>& particles, const 
   for (int i = 1; i < nodes; ++i) sb.appendLink(i - 1, i);
   sb.m_materials[0]->m_kLST = 1.0f;
   sb.m_cfg.piterations = iterations;
-  sb.m_cfg.kDP = std::min(std::max(damping * 0.02f, 0.0f), 1.0f);  // per step, as the rope's damping per second
-  sb.m_cfg.collisions = btSoftBody::fCollision::SDF_RS;
-  sb.getCollisionShape()->setMargin(particles[first + 1].radius);
+  // The fraction of velocity lost per Bullet step, as the rope's damping loses it per second.
+  sb.m_cfg.kDP = std::min(std::max(damping * stepLength / static_cast<float>(substeps_), 0.0f), 1.0f);
+  sb.m_cfg.collisions = 0;
   sb.setActivationState(DISABLE_DEACTIVATION);
-  softWorld_->addSoftBody(&sb, kChainGroup, btBroadphaseProxy::AllFilter & ~kChainGroup);
+  softWorld_->addSoftBody(&sb, kChainGroup, kChainMask);
   std::vector<RopePoint>& points = ropePoints_.emplace_back();
-  for (int i = 0; i < nodes; ++i) points.push_back(RopePoint{nullptr, btVector3(0, 0, 0), false, &sb, i});
+  for (int i = 0; i < nodes; ++i) points.push_back(RopePoint{nullptr, btVector3(0, 0, 0), &sb, i});
   if (tied) {
     btRigidBody* body = copies_.at(particles[last].on);
     rope.tiedTo = body;
@@ -322,23 +321,32 @@ int BulletClone::addSoftRope(const std::vector<ChainParticle>& particles, const 
 }
 
 void BulletClone::placeRopeBases(const btVector3& offset, const btVector3& velocity) {
+  baseTarget_ = offset;
+  baseVelocity_ = velocity;
+}
+
+void BulletClone::moveRopeBases(const btVector3& offset) {
   baseOffset_ = offset;
   for (SoftRope& rope : softRopes_) {
     btSoftBody::Node& pin = rope.body->m_nodes[0];
     pin.m_x = rope.basePosition + offset;
     pin.m_q = pin.m_x;
-    pin.m_v = velocity;
+    pin.m_v = baseVelocity_;
   }
   for (ArticulatedRope& rope : ropes_) {
-    rope.body->setBasePos(rope.basePosition + offset);
-    rope.body->setBaseVel(velocity);
+    btTransform at;
+    at.setIdentity();
+    at.setOrigin(rope.basePosition + offset);
+    rope.base->setWorldTransform(at);
+    rope.body->setBasePos(at.getOrigin());
+    rope.body->setBaseVel(baseVelocity_);
   }
 }
 
 btVector3 BulletClone::placeOf(const RopePoint& p) const {
+  if (p.link != nullptr) return p.link->localPosToWorld(p.node, btVector3(0, 0, 0));
   if (p.soft != nullptr) return p.soft->m_nodes[p.node].m_x;
-  if (p.on != nullptr) return p.on->getWorldTransform() * p.local;
-  return p.base ? p.local + baseOffset_ : p.local;
+  return p.on != nullptr ? p.on->getWorldTransform() * p.local : p.local;
 }
 
 float BulletClone::ropeLength() const {
@@ -349,7 +357,16 @@ float BulletClone::ropeLength() const {
   return length;
 }
 
-void BulletClone::step(float dt) { world_->stepSimulation(dt, 0, dt); }
+void BulletClone::step(float dt) {
+  const float h = dt / static_cast<float>(substeps_);
+  const btVector3 from = baseOffset_;
+  const bool moving = baseTarget_ != from;
+  for (int i = 0; i < substeps_; ++i) {
+    // A moved pin goes to its new place over the substeps, as a dragged one does.
+    if (moving) moveRopeBases(from.lerp(baseTarget_, static_cast<float>(i + 1) / static_cast<float>(substeps_)));
+    world_->stepSimulation(h, 0, h);
+  }
+}
 
 float BulletClone::widestChainGap() const {
   float widest = 0.0f;
@@ -359,6 +376,8 @@ float BulletClone::widestChainGap() const {
     widest = std::max(widest, static_cast<float>((a - b).length()));
   }
   for (const ArticulatedRope& rope : ropes_) {
+    // The base behind the pin it should be at.
+    widest = std::max(widest, static_cast<float>((rope.body->getBasePos() - (rope.basePosition + baseOffset_)).length()));
     if (rope.tiedTo == nullptr) continue;
     const btVector3 a = rope.body->localPosToWorld(rope.body->getNumLinks() - 1, rope.tieInLink);
     const btVector3 b = rope.tiedTo->getWorldTransform() * rope.tieInBody;
@@ -382,7 +401,7 @@ BulletClone::~BulletClone() {
   for (SoftRope& rope : softRopes_) softWorld_->removeSoftBody(rope.body.get());
   for (ArticulatedRope& rope : ropes_) {
     if (rope.tie) multiBodyWorld_->removeMultiBodyConstraint(rope.tie.get());
-    for (auto& collider : rope.colliders) world_->removeCollisionObject(collider.get());
+    world_->removeCollisionObject(rope.base.get());
     multiBodyWorld_->removeMultiBody(rope.body.get());
   }
   for (auto& c : constraints_) world_->removeConstraint(c.get());

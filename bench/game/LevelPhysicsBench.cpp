@@ -9,12 +9,18 @@
 //
 // The game's world has a rope, which Bullet alone does not simulate. So the game's step with its
 // rope (the rope step, then the physics step) is also measured against Bullet with that rope
-// built the way Bullet would have one: a sphere per free particle (same masses, radii, places),
-// point-to-point constraints at the middle of each element, the held ends pinned to the world or
-// to the copy of the body they ride on (a chain of the same length, mass and element count).
-// Bullet's iterative solver does not hold such a chain under the character (light links, a heavy
-// load): gap_m tells how far its widest link has come apart by the end, so that figure is the
-// cost of Bullet trying, not of a rope that works.
+// built the ways Bullet would have one, from the same particles (masses, radii, places), the pin
+// end fixed and the character's end tied to the copy of the character's body:
+//  - a chain: a sphere per free particle, point-to-point constraints at the middle of each
+//    element, in the plain world;
+//  - articulated: one Featherstone multibody on spherical joints in Bullet's multibody world, so
+//    its own links cannot part; a multibody point-to-point constraint ties it to the body;
+//  - soft: a soft-body rope of a node per particle, anchored to the body, N position passes.
+// Each is checked first over 10 s of hanging or of a drag (gap_m, the widest joint, link or tie
+// gap; longest and shortest, the rope's length against its start). At Bullet's one 20 ms step
+// none holds the 0.02 kg links under the 11.4 kg character; the soft rope does, within 3%, from 16
+// substeps with 20 passes; the chain and the articulated rope come apart under a drag however
+// finely stepped.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -144,19 +150,21 @@ std::vector<RopeCopy> ropesOf(Level& level) {
 enum class RopeBuild { None, Chain, Articulated, Soft };
 
 // Bullet's world of the level, with its ropes built as asked; `made` counts the spheres or links.
-// A soft rope makes `iterations` position passes per step.
-std::unique_ptr<BulletClone> floorOf(Level& level, RopeBuild build, int& made, int& elements, int iterations = 1) {
+// A soft rope makes `iterations` position passes per step; Bullet's step is made of `substeps`.
+std::unique_ptr<BulletClone> floorOf(Level& level, RopeBuild build, int& made, int& elements, int iterations = 1,
+                                     int substeps = 1) {
   auto raw = std::make_unique<BulletClone>(level.physics->physics().bulletWorld(),
                                            build == RopeBuild::Articulated ? BulletClone::Kind::MultiBody
                                            : build == RopeBuild::Soft      ? BulletClone::Kind::SoftRigid
                                                                            : BulletClone::Kind::Rigid);
   made = 0;
   elements = 0;
+  raw->setSubsteps(substeps);
   if (build == RopeBuild::None) return raw;
   for (const RopeCopy& rope : ropesOf(level)) {
     made += build == RopeBuild::Chain         ? raw->addChain(rope.particles, rope.links, rope.damping)
             : build == RopeBuild::Articulated ? raw->addArticulatedRope(rope.particles, rope.links, rope.damping)
-                                              : raw->addSoftRope(rope.particles, rope.links, rope.damping, iterations);
+                                              : raw->addSoftRope(rope.particles, rope.links, rope.damping, iterations, 0.02f);
     elements += rope.elements;
   }
   return raw;
@@ -201,19 +209,19 @@ constexpr int kHoldSteps = 500;  // 10 s
 // checked first on a copy of its own over 10 s of the same motion (gap_m, the widest link or tie
 // gap; longest and shortest, the rope's length against its start), then the step is timed on a
 // fresh one.
-void rawBulletWithRope(benchmark::State& state, RopeBuild build, int iterations = 1) {
+void rawBulletWithRope(benchmark::State& state, RopeBuild build, int iterations = 1, int substeps = 1) {
   Level level(static_cast<int>(state.range(0)));
   const bool drag = state.range(1) != 0;
   int made = 0;
   int elements = 0;
-  std::unique_ptr<BulletClone> check = floorOf(level, build, made, elements, iterations);
+  std::unique_ptr<BulletClone> check = floorOf(level, build, made, elements, iterations, substeps);
   if (made == 0) {
     state.SkipWithError("the level has no rope to build");
     return;
   }
   const Hold hold = holdOf(*check, drag, kHoldSteps);
   check.reset();
-  std::unique_ptr<BulletClone> raw = floorOf(level, build, made, elements, iterations);
+  std::unique_ptr<BulletClone> raw = floorOf(level, build, made, elements, iterations, substeps);
   int step = 0;
   for (auto _ : state) {
     movePin(*raw, drag, step++);
@@ -230,11 +238,18 @@ void rawBulletWithRope(benchmark::State& state, RopeBuild build, int iterations 
 // The chain of spheres and point-to-point constraints: Bullet's iterative solver does not hold it
 // under the character (gap_m of a metre and more), so it is the cost of Bullet trying.
 void BM_RawBulletStepWithRopeChain(benchmark::State& state) { rawBulletWithRope(state, RopeBuild::Chain); }
-// The rope as one articulated body in Bullet's multibody world: its length holds by construction.
-void BM_RawBulletStepWithArticulatedRope(benchmark::State& state) { rawBulletWithRope(state, RopeBuild::Articulated); }
-// Bullet's soft-body rope, anchored to the pin and the character, with arg 2 position passes.
+// The rope as one articulated body in Bullet's multibody world, Bullet's step made of arg 2
+// substeps. Its joints hold by construction. Its tie to the character holds while it hangs from
+// 8 substeps of 2.5 ms on, but any sideways motion of the light end links under the heavy body
+// grows, whatever the solver's iterations: a drag tears it at 4 to 32 substeps.
+void BM_RawBulletStepWithArticulatedRope(benchmark::State& state) {
+  rawBulletWithRope(state, RopeBuild::Articulated, 1, static_cast<int>(state.range(2)));
+}
+// Bullet's soft-body rope, anchored to the pin and the character, with arg 2 position passes and
+// Bullet's step made of arg 3 substeps. The cheapest tried that keeps within 3% of its length
+// hanging and dragged: 20 passes, 16 substeps.
 void BM_RawBulletStepWithSoftRope(benchmark::State& state) {
-  rawBulletWithRope(state, RopeBuild::Soft, static_cast<int>(state.range(2)));
+  rawBulletWithRope(state, RopeBuild::Soft, static_cast<int>(state.range(2)), static_cast<int>(state.range(3)));
 }
 
 // A whole 60 Hz frame (five physics steps every six frames): behaviours, rope, physics, tweens.
@@ -248,14 +263,19 @@ BENCHMARK(BM_GamePhysicsStep)->Arg(1)->Arg(13)->Iterations(kSteps)->Repetitions(
 BENCHMARK(BM_RawBulletStep)->Arg(1)->Arg(13)->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameStepWithRope)->Arg(1)->Arg(13)->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RawBulletStepWithRopeChain)->Args({1, 0})->Args({13, 0})->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RawBulletStepWithArticulatedRope)->Args({1, 0})->Args({13, 0})->Args({1, 1})->Args({13, 1})->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBulletStepWithSoftRope)->Args({1, 0, 20, 16})->Args({13, 0, 20, 16})->Args({1, 1, 20, 16})->Args({13, 1, 20, 16})->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RawBulletStepWithArticulatedRope)->Args({1, 0, 8})->Args({13, 0, 8})->Args({1, 1, 8})->Iterations(kSteps)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GameHeadlessFrame)->Arg(1)->Arg(13)->Iterations(kSteps * 6 / 5)->Repetitions(5)->Unit(benchmark::kMicrosecond);
 
-// `--steps LEVEL none|chain|articulated|soft:N hang|drag STEPS`: only Bullet's steps of that world, for
-// callgrind (--toggle-collect='BulletClone::step(float)'), after a line with the hold check.
+// `--steps LEVEL none|chain|articulated|soft:N hang|drag STEPS [SUBSTEPS]`: only Bullet's steps of
+// that world (each of SUBSTEPS, by default 8 for the articulated rope, 16 for the soft one and 1
+// for the others), for
+// callgrind (--toggle-collect='BulletClone::step(float)'), then a line with the hold check.
+constexpr int kArticulatedSubsteps = 8;
+constexpr int kSoftSubsteps = 16;
 int stepsOnly(int argc, char** argv) {
-  if (argc != 6) {
-    std::fprintf(stderr, "usage: %s --steps LEVEL none|chain|articulated|soft:N hang|drag STEPS\n", argv[0]);
+  if (argc != 6 && argc != 7) {
+    std::fprintf(stderr, "usage: %s --steps LEVEL none|chain|articulated|soft:N hang|drag STEPS [SUBSTEPS]\n", argv[0]);
     return 2;
   }
   const std::string kind = argv[3];
@@ -271,17 +291,22 @@ int stepsOnly(int argc, char** argv) {
     return 2;
   }
   const int steps = std::atoi(argv[5]);
+  const int substeps = argc == 7                         ? std::atoi(argv[6])
+                       : build == RopeBuild::Articulated ? kArticulatedSubsteps
+                       : build == RopeBuild::Soft        ? kSoftSubsteps
+                                                         : 1;
   Level level(std::atoi(argv[2]));
   int made = 0;
   int elements = 0;
-  std::unique_ptr<BulletClone> raw = floorOf(level, build, made, elements, iterations);
+  std::unique_ptr<BulletClone> raw = floorOf(level, build, made, elements, iterations, substeps);
   if (build != RopeBuild::None && made == 0) {
     std::fprintf(stderr, "level %s has no rope to build\n", argv[2]);
     return 1;
   }
   const Hold hold = holdOf(*raw, motion == "drag", steps);
-  std::printf("level %s %s %s: %d steps, %d bodies, %d links, widest gap %.4f m, length %.4f..%.4f of its start\n", argv[2],
-              argv[3], argv[4], steps, raw->bodies(), made, hold.widestGap, hold.shortest, hold.longest);
+  std::printf("level %s %s %s: %d steps of %d, %d bodies, %d links, widest gap %.4f m, length %.4f..%.4f of its start\n",
+              argv[2], argv[3], argv[4], steps, raw->substeps(), raw->bodies(), made, hold.widestGap, hold.shortest,
+              hold.longest);
   return 0;
 }
 

@@ -12,10 +12,11 @@
 # Bullet's step of the game's world has the bodies only: the game's rope is simulated by its own
 # solver. So the whole frame is shown against two floors: (a) Bullet's step of the bodies alone
 # ("the whole frame but the rope" leaves the rope out on the other side too), and (b) Bullet's
-# step with the rope in it as Bullet would hold one, an articulated chain: its steps here plus what
-# such a rope adds to each of Bullet's steps in which the game steps a rope, as rope_floor.sh
-# counts it on the levels FLOOR_LEVELS (default 1 and 13) with bench_level_physics (found beside
-# the game's build, or LEVEL_PHYSICS_BENCH). ROPE_EXTRA=N gives that figure instead of counting it.
+# step with the rope in it, held the cheapest way found: its steps here plus what such a rope adds
+# to each of Bullet's steps in which the game steps a rope, as rope_floor.sh counts it (with
+# whether the rope held) on the levels FLOOR_LEVELS (default 1 and 13) with bench_level_physics
+# (found beside the game's build, or LEVEL_PHYSICS_BENCH). ROPE_EXTRA=N gives that figure instead
+# of counting it.
 #   bench/physics/frame_split.sh SNIPDROP_BINARY [FRAMES] [ASSETS_DIR] [TOP] [CALLERS]
 # TOP > 0 also lists the TOP functions with the most inclusive instructions per steady frame;
 # CALLERS (a regex of function names) lists who calls those in steady frames, and at what cost.
@@ -72,7 +73,7 @@ report() {
   printf "    (a) Bullet without the rope       %12d  %.3fx\n" "$bullet" "$(echo "$run / $bullet" | bc -l)"
   if [ -n "$extra" ]; then
     floor=$((bullet + extra * ropesteps))
-    printf "    (b) Bullet with a holding rope    %12d  %.3fx  (%d rope steps, +%d each)\n" "$floor" \
+    printf "    (b) Bullet holding the rope       %12d  %.3fx  (%d rope steps, +%d each)\n" "$floor" \
       "$(echo "$run / $floor" | bc -l)" "$ropesteps" "$extra"
   fi
 }
