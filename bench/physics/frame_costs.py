@@ -19,13 +19,15 @@ from collections import defaultdict
 
 
 def parse(path):
-    """Returns (total, {function: inclusive}, {(caller, callee): inclusive}) for one dump."""
+    """Returns (total, {function: inclusive}, {(caller, callee): inclusive}, {function: calls})
+    for one dump."""
     names = {"fn": {}, "fl": {}, "ob": {}}
     space = {"fn": "fn", "cfn": "fn", "fl": "fl", "fi": "fl", "fe": "fl", "cfi": "fl", "cfl": "fl",
              "ob": "ob", "cob": "ob"}
     positions = 1
     inclusive = defaultdict(int)
     calls = defaultdict(int)
+    called = defaultdict(int)
     total = 0
     fn = None
     callee = None  # set by a calls= line: the next cost line is that call's inclusive cost
@@ -67,13 +69,15 @@ def parse(path):
                 pending_cfn = name_of("cfn", value)
             elif key == "calls":
                 callee = pending_cfn
+                if callee != fn:
+                    called[callee] += int(value.split()[0])
             elif key in space:
                 name_of(key, value)
             elif line.startswith("positions:"):
                 positions = len(line.split(":", 1)[1].split())
             elif line.startswith("totals:") or line.startswith("summary:"):
                 total = int(line.split(":", 1)[1].split()[0])
-    return total, inclusive, calls
+    return total, inclusive, calls, called
 
 
 def main():
@@ -81,6 +85,8 @@ def main():
     ap.add_argument("prefix")
     ap.add_argument("--load", required=True, help="regex of a function that marks a load frame")
     ap.add_argument("--fn", action="append", default=[], help="LABEL=REGEX (first function matching)")
+    ap.add_argument("--calls", action="append", default=[],
+                    help="LABEL=REGEX: how many times the functions matching were called")
     ap.add_argument("--top", type=int, default=0)
     ap.add_argument("--callers", default="", help="regex: list who calls the matching functions in steady frames")
     args = ap.parse_args()
@@ -94,14 +100,16 @@ def main():
         sys.exit("frame_costs: no dumps named " + args.prefix + ".*")
     load = re.compile(args.load)
     wanted = [(label, re.compile(rx)) for label, rx in (s.split("=", 1) for s in args.fn)]
+    counted = [(label, re.compile(rx)) for label, rx in (s.split("=", 1) for s in args.calls)]
     sums = {"steady": defaultdict(int), "load": defaultdict(int)}
+    counts = {"steady": defaultdict(int), "load": defaultdict(int)}
     callers = defaultdict(int)
     callers_of = re.compile(args.callers) if args.callers else None
     frames = {"steady": 0, "load": 0}
     totals = {"steady": 0, "load": 0}
     matched = {}
     for index, path in enumerate(dumps):
-        total, inclusive, calls = parse(path)
+        total, inclusive, calls, called = parse(path)
         if index == 0:
             print(f"start-up before the first frame: {total} instructions")
             continue
@@ -114,6 +122,8 @@ def main():
         acc = sums[kind]
         for name, cost in inclusive.items():
             acc[name] += cost
+        for label, rx in counted:
+            counts[kind][label] += sum(n for name, n in called.items() if rx.search(name))
         if callers_of and kind == "steady":
             for (caller, callee), cost in calls.items():
                 if callers_of.search(callee):
@@ -129,6 +139,8 @@ def main():
         for label, _ in wanted:
             name = matched.get(label)
             print(f"  {label} {sums[kind].get(name, 0) if name else 0}")
+        for label, _ in counted:
+            print(f"  {label} {counts[kind][label]}")
     if args.top:
         print(f"most inclusive in steady frames, per frame (of {frames['steady']}):")
         n = max(1, frames["steady"])
