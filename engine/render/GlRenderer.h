@@ -41,6 +41,9 @@ struct RendererConfig {
   size_t textCacheCapacity = 256;
   /// Where linked programs are kept between runs (empty: compiled at every start).
   std::string shaderCacheFolder;
+  /// A copy of the renderer's mesh library to upload the first meshes from, for a renderer
+  /// started on one thread while another may be adding to the library (null: the library).
+  const MeshLibrary* firstMeshes = nullptr;
 };
 
 /// The OpenGL 3.3 backend: draws a DrawList (backdrop, lit meshes, lines, particles, then the
@@ -88,6 +91,14 @@ class GlRenderer {
   /// Waits until the GPU has drawn everything queued (timing and benchmarks only).
   void finish() const;
 
+  /// Draws a few pixels in a corner of the framebuffer with each program built at start, in the
+  /// states and vertex layouts frames draw it with, and waits for them. A software driver
+  /// generates a program's code for its draw state at the first draw in it; this moves that
+  /// work to whichever thread calls it before the first frame. The frame after it clears the
+  /// whole framebuffer, and nothing else that frames read changes. `meshes` is the library or a
+  /// copy of it that holds its built-in shapes.
+  void warmUp(const MeshLibrary& meshes);
+
   /// The cache the programs were built with (null without a folder).
   const ShaderCache* shaderCache() const { return shaderCache_.get(); }
 
@@ -97,6 +108,9 @@ class GlRenderer {
  private:
   explicit GlRenderer(const MeshLibrary& meshes) : meshes_(meshes) {}
   bool init(const RendererConfig& config);
+  /// render() after the meshes are uploaded: the passes into `canvas` of the framebuffer.
+  void drawPasses(const DrawList& list, const Camera& camera, const CanvasRect& canvas, glm::ivec2 framebuffer,
+                  glm::vec3 barColor, FrameStats& stats);
 
   const MeshLibrary& meshes_;
   Environment environment_;

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
+#include "engine/render/TextureStore.h"
 
 namespace engine {
 namespace {
@@ -255,14 +256,7 @@ TextTexture TextCache::rasterize(std::string_view text, const TextStyle& style) 
         }
         SDL_UnlockSurface(strokeSurface);
       }
-      gl::GenTextures(1, &result.texture);
-      gl::BindTexture(GL_TEXTURE_2D, result.texture);
-      gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      result.texture = uploadRgbaTexture(w, h, pixels_.data());
       result.size = {w, h};
     }
   }

@@ -93,6 +93,8 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
   } else {
     SDL_GL_SetSwapInterval(0);
   }
+  // Asked while the context is current: SDL answers 0 on a thread without one.
+  window->swapInterval_ = SDL_GL_GetSwapInterval();
   return window;
 }
 
@@ -115,6 +117,14 @@ bool Window::makeCurrent() {
   return true;
 }
 
+bool Window::releaseCurrent() {
+  if (SDL_GL_MakeCurrent(window_, nullptr) != 0) {
+    Log::error(std::string("[render] cannot release the GL context: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
 glm::ivec2 Window::size() const {
   int w = 0;
   int h = 0;
@@ -129,7 +139,6 @@ glm::ivec2 Window::drawableSize() const {
   return {w, h};
 }
 
-int Window::swapInterval() const { return SDL_GL_GetSwapInterval(); }
 
 int Window::refreshRate() const {
   SDL_DisplayMode mode{};
