@@ -65,11 +65,14 @@ GraphicsSystem::GraphicsSystem(GraphicsConfig config, Screen* screen) : config_(
     return;
   }
   // The helper is the only thread with the context until finishStart() takes it back. It reads
-  // its own copy of the mesh library: the scene may add meshes to this one meanwhile.
+  // its own copy of the mesh library: the scene may add meshes to this one meanwhile. The
+  // renderer is made here; its texts are this thread's (present() prepares them while waiting).
+  unstarted_ = GlRenderer::createUnstarted(meshes_, rendererConfig());
   try {
-    starting_ = std::async(std::launch::async, startAside, window_.get(), &meshes_, rendererConfig(), meshes_);
+    starting_ = std::async(std::launch::async, startAside, window_.get(), unstarted_.get(), rendererConfig(), meshes_);
   } catch (const std::system_error& e) {
     Log::info(std::string("graphics: no helper thread for the renderer's start (") + e.what() + "); starting it here");
+    unstarted_.reset();
     if (window_->makeCurrent()) {
       startRendererHere();
     } else {
@@ -78,14 +81,14 @@ GraphicsSystem::GraphicsSystem(GraphicsConfig config, Screen* screen) : config_(
   }
 }
 
-GraphicsSystem::RendererStart GraphicsSystem::startAside(Window* window, const MeshLibrary* library,
-                                                         RendererConfig config, MeshLibrary meshes) {
+GraphicsSystem::RendererStart GraphicsSystem::startAside(Window* window, GlRenderer* renderer, RendererConfig config,
+                                                         MeshLibrary meshes) {
   RendererStart start;
   if (!window->makeCurrent()) return start;
   start.hadContext = true;
   config.firstMeshes = &meshes;
-  start.renderer = GlRenderer::create(*library, config);
-  if (start.renderer) start.renderer->warmUp(meshes);
+  start.started = renderer->start(config);
+  if (start.started) renderer->warmUp(meshes);
   window->releaseCurrent();
   return start;
 }
@@ -112,25 +115,28 @@ void GraphicsSystem::startRendererHere() {
 
 void GraphicsSystem::finishStart() {
   if (!starting_.valid()) return;
-  RendererStart start = starting_.get();
+  const RendererStart start = starting_.get();
   if (!window_->makeCurrent()) {
     // The renderer's objects live in a context this thread cannot have: nothing can be drawn,
     // and they go with the context when the window closes.
-    static_cast<void>(start.renderer.release());
+    static_cast<void>(unstarted_.release());
     Log::error("graphics: the GL context did not come back from the renderer's start; running without drawing");
     window_.reset();
     return;
   }
   if (!start.hadContext) {
     Log::info("graphics: the renderer could not start on a helper thread; starting it here");
+    unstarted_.reset();
     startRendererHere();
     return;
   }
-  renderer_ = std::move(start.renderer);
-  if (!renderer_) {
+  if (!start.started) {
+    unstarted_.reset();
     Log::error("graphics: no OpenGL 3.3 renderer; running without drawing");
     window_.reset();
+    return;
   }
+  renderer_ = std::move(unstarted_);
 }
 
 GlRenderer* GraphicsSystem::renderer() {
@@ -356,6 +362,7 @@ void GraphicsSystem::drawSpin(MeshRenderer& r, const glm::mat4& model, float dt,
 }
 
 void GraphicsSystem::present() {
+  if (starting_.valid() && built_) unstarted_->prepareTexts(list_);
   finishStart();
   if (!renderer_ || !window_ || !built_) return;
   SceneCamera* cam = mainCamera();

@@ -115,16 +115,15 @@ class GraphicsSystem final : public System {
   /// light catches it; nothing for a blade that stands still.
   void drawSpin(MeshRenderer& r, const glm::mat4& model, float dt, float time);
 
-  /// What the helper thread hands back: whether it had the context, and the renderer it made.
+  /// What the helper thread hands back: whether it had the context and started the renderer.
   struct RendererStart {
     bool hadContext = false;
-    std::unique_ptr<GlRenderer> renderer;
+    bool started = false;
   };
   RendererConfig rendererConfig() const;
-  /// The helper thread's part: takes the window's context, makes the renderer (its first meshes
-  /// from `meshes`, a copy of `library`), draws each program once and lets the context go.
-  static RendererStart startAside(Window* window, const MeshLibrary* library, RendererConfig config,
-                                  MeshLibrary meshes);
+  /// The helper thread's part: takes the window's context, starts the renderer (its first meshes
+  /// from `meshes`, a copy of the library), draws each program once and lets the context go.
+  static RendererStart startAside(Window* window, GlRenderer* renderer, RendererConfig config, MeshLibrary meshes);
   /// Makes the renderer in this thread (failure logged: then nothing is drawn).
   void startRendererHere();
   /// Waits for the renderer starting aside and takes the context back; nothing when none is.
@@ -135,6 +134,7 @@ class GraphicsSystem final : public System {
   std::unique_ptr<Window> window_;
   MeshLibrary meshes_;
   std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<GlRenderer> unstarted_;  ///< the renderer while it starts aside
   std::future<RendererStart> starting_;
   Environment environment_;
   DrawList list_;

@@ -12,10 +12,24 @@
 namespace engine {
 
 std::unique_ptr<GlRenderer> GlRenderer::create(const MeshLibrary& meshes, const RendererConfig& config) {
-  if (!gl::load()) return nullptr;
-  std::unique_ptr<GlRenderer> renderer(new GlRenderer(meshes));
-  if (!renderer->init(config)) return nullptr;
+  std::unique_ptr<GlRenderer> renderer = createUnstarted(meshes, config);
+  if (!renderer->start(config)) return nullptr;
   return renderer;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::createUnstarted(const MeshLibrary& meshes, const RendererConfig& config) {
+  std::unique_ptr<GlRenderer> renderer(new GlRenderer(meshes));
+  renderer->texts_ = std::make_unique<TextCache>(config.regularFont, config.boldFont, config.textCacheCapacity,
+                                                 config.fallbackFont);
+  return renderer;
+}
+
+bool GlRenderer::start(const RendererConfig& config) { return gl::load() && init(config); }
+
+void GlRenderer::prepareTexts(const DrawList& list) {
+  for (const OverlayItem& item : list.overlay()) {
+    if (item.kind == OverlayItem::Kind::Text) texts_->prepare(list.textOf(item), item.style);
+  }
 }
 
 bool GlRenderer::init(const RendererConfig& config) {
@@ -32,8 +46,6 @@ bool GlRenderer::init(const RendererConfig& config) {
     Log::info("[render] programs: " + std::to_string(cache->loaded()) + " from " + cache->folder() + ", " +
               std::to_string(cache->stored()) + " compiled and stored");
   }
-  texts_ = std::make_unique<TextCache>(config.regularFont, config.boldFont, config.textCacheCapacity,
-                                       config.fallbackFont);
   meshPass_.sync(config.firstMeshes != nullptr ? *config.firstMeshes : meshes_);
   const GLenum error = gl::GetError();
   if (error != GL_NO_ERROR) {

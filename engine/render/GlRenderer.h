@@ -54,6 +54,17 @@ class GlRenderer {
   /// Loads GL, compiles the shaders and opens the fonts. nullptr (logged) when there is no
   /// usable GL 3.3 context or a shader fails. `meshes` must outlive the renderer.
   static std::unique_ptr<GlRenderer> create(const MeshLibrary& meshes, const RendererConfig& config = {});
+  /// create() in two steps, for a renderer started on another thread than the one that draws:
+  /// this one needs no GL, start() then does the rest on the thread that has the context.
+  /// Between the two, prepareTexts() may run on the drawing thread (it touches nothing start()
+  /// and warmUp() do).
+  static std::unique_ptr<GlRenderer> createUnstarted(const MeshLibrary& meshes, const RendererConfig& config = {});
+  /// Loads GL, compiles the shaders and uploads the first meshes; false (logged) when there is
+  /// no usable GL 3.3 context or a shader fails (the renderer must not draw then).
+  bool start(const RendererConfig& config);
+  /// Rasterizes the texts of `list` that are not held yet, without GL (TextCache::prepare): a
+  /// thread waiting for the context does the text part of its first frame meanwhile.
+  void prepareTexts(const DrawList& list);
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
