@@ -60,7 +60,13 @@ GraphicsSystem::GraphicsSystem(GraphicsConfig config, Screen* screen) : config_(
     Log::error("graphics: no window could be opened; running without drawing");
     return;
   }
-  if (!config_.startRendererAside || !window_->releaseCurrent()) {
+  if (!config_.startRendererAside) {
+    startRendererHere();
+    return;
+  }
+  std::string error;
+  if (!window_->releaseCurrent(&error)) {
+    Log::info("graphics: the renderer starts on this thread (" + error + ")");
     startRendererHere();
     return;
   }
@@ -84,7 +90,7 @@ GraphicsSystem::GraphicsSystem(GraphicsConfig config, Screen* screen) : config_(
 GraphicsSystem::RendererStart GraphicsSystem::startAside(Window* window, GlRenderer* renderer, RendererConfig config,
                                                          MeshLibrary meshes) {
   RendererStart start;
-  if (!window->makeCurrent()) return start;
+  if (!window->makeCurrent(&start.error)) return start;
   start.hadContext = true;
   config.firstMeshes = &meshes;
   start.started = renderer->start(config);
@@ -125,7 +131,7 @@ void GraphicsSystem::finishStart() {
     return;
   }
   if (!start.hadContext) {
-    Log::info("graphics: the renderer could not start on a helper thread; starting it here");
+    Log::info("graphics: the renderer could not start on a helper thread (" + start.error + "); starting it here");
     unstarted_.reset();
     startRendererHere();
     return;

@@ -119,6 +119,7 @@ class GraphicsSystem final : public System {
   struct RendererStart {
     bool hadContext = false;
     bool started = false;
+    std::string error;  ///< why the helper could not have the context
   };
   RendererConfig rendererConfig() const;
   /// The helper thread's part: takes the window's context, starts the renderer (its first meshes

@@ -109,20 +109,27 @@ void Window::swap() {
   markFirstFrame();
 }
 
-bool Window::makeCurrent() {
-  if (SDL_GL_MakeCurrent(window_, context_) != 0) {
-    Log::error(std::string("[render] cannot make the GL context current: ") + SDL_GetError());
-    return false;
+namespace {
+
+bool madeCurrent(int result, const char* what, std::string* error) {
+  if (result == 0) return true;
+  const std::string reason = std::string("cannot ") + what + ": " + SDL_GetError();
+  if (error != nullptr) {
+    *error = reason;
+  } else {
+    Log::error("[render] " + reason);
   }
-  return true;
+  return false;
 }
 
-bool Window::releaseCurrent() {
-  if (SDL_GL_MakeCurrent(window_, nullptr) != 0) {
-    Log::error(std::string("[render] cannot release the GL context: ") + SDL_GetError());
-    return false;
-  }
-  return true;
+}  // namespace
+
+bool Window::makeCurrent(std::string* error) {
+  return madeCurrent(SDL_GL_MakeCurrent(window_, context_), "make the GL context current", error);
+}
+
+bool Window::releaseCurrent(std::string* error) {
+  return madeCurrent(SDL_GL_MakeCurrent(window_, nullptr), "release the GL context", error);
 }
 
 glm::ivec2 Window::size() const {

@@ -36,11 +36,12 @@ class Window {
   /// Shows the back buffer.
   void swap();
   /// Makes this window's context current on the calling thread (again, after another window or
-  /// thread took it). False (logged) when the driver refuses.
-  bool makeCurrent();
+  /// thread took it). False when the driver refuses: the reason goes to `error` when given, else
+  /// to the log.
+  bool makeCurrent(std::string* error = nullptr);
   /// Leaves the calling thread without a current context, so that another thread may make this
-  /// window's context current. False (logged) when the driver refuses.
-  bool releaseCurrent();
+  /// window's context current. False when the driver refuses (the reason as for makeCurrent()).
+  bool releaseCurrent(std::string* error = nullptr);
   /// Size in screen coordinates (what SDL mouse events use).
   glm::ivec2 size() const;
   /// Size of the GL framebuffer in pixels (larger than size() on high-density displays).
