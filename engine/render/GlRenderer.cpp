@@ -19,6 +19,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(const MeshLibrary& meshes, const 
 
 std::unique_ptr<GlRenderer> GlRenderer::createUnstarted(const MeshLibrary& meshes, const RendererConfig& config) {
   std::unique_ptr<GlRenderer> renderer(new GlRenderer(meshes));
+  renderer->cube_ = meshes.primitive(Primitive::Cube);
   renderer->texts_ = std::make_unique<TextCache>(config.regularFont, config.boldFont, config.textCacheCapacity,
                                                  config.fallbackFont);
   return renderer;
@@ -101,7 +102,7 @@ void GlRenderer::drawPasses(const DrawList& list, const Camera& camera, const Ca
   background_.draw(frame_, stats);
   meshPass_.draw(list.meshes(), frame_, false, stats);
   // After the opaque meshes: only the shadow that falls on the backdrop is filled in.
-  dropShadowPass_.draw(list.meshes(), meshPass_, meshes_.primitive(Primitive::Cube), frame_, stats);
+  dropShadowPass_.draw(list.meshes(), meshPass_, cube_, frame_, stats);
   outlinePass_.draw(list.meshes(), meshPass_, frame_, stats);
   decalPass_.draw(list, frame_, false, stats);
   linePass_.draw(list, frame_, stats);

@@ -18,6 +18,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/LinePass.h"
+#include "engine/render/MeshId.h"
 #include "engine/render/MeshPass.h"
 #include "engine/render/OutlinePass.h"
 #include "engine/render/OverlayPass.h"
@@ -124,6 +125,7 @@ class GlRenderer {
                   glm::vec3 barColor, FrameStats& stats);
 
   const MeshLibrary& meshes_;
+  MeshId cube_;  ///< the library's box, whose shadows are drawn apart
   Environment environment_;
   FrameContext frame_;
   BackgroundPass background_;
