@@ -120,6 +120,9 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
                                         : engine::GraphicsConfig::Mode::Headless;
   if (config.windowSize) gc.windowSize = {config.windowSize->first, config.windowSize->second};
   gc.shaderCacheFolder = config.shaderCacheFolder;
+  // The GL driver's first draw of each program, slow on a software driver, then overlaps the
+  // scene's building below and in loadScene().
+  gc.startRendererAside = true;
   // SDL's offscreen driver renders in software, where multisampling costs more than it gives.
   const char* driver = std::getenv("SDL_VIDEODRIVER");
   if (driver && std::string(driver) == "offscreen") gc.msaaSamples = 0;

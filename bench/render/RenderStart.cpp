@@ -1,6 +1,8 @@
 // Our start-up path, to time beside bench_bare_gl: Window, mesh library and renderer (shaders,
-// primitive meshes, fonts), then one full demo frame drawn, waited for and shown.
-// Usage: bench_render_start [--no-msaa]
+// primitive meshes, fonts), then one full demo frame drawn, waited for and shown. With
+// --warm-up, the renderer draws each program once first (GlRenderer::warmUp, what the game does
+// on a helper thread while it builds its scene), and the first frame's own cost shows apart.
+// Usage: bench_render_start [--no-msaa] [--warm-up]
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -20,7 +22,11 @@ int main(int argc, char** argv) {
   engine::WindowConfig config;
   config.size = {540, 1163};
   config.vsync = false;
-  if (argc > 1 && std::strcmp(argv[1], "--no-msaa") == 0) config.msaaSamples = 0;
+  bool warmUp = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--no-msaa") == 0) config.msaaSamples = 0;
+    if (std::strcmp(argv[i], "--warm-up") == 0) warmUp = true;
+  }
   auto window = engine::Window::create(config);
   if (!window) return 1;
   const double windowMs = msSince(start);
@@ -29,6 +35,8 @@ int main(int argc, char** argv) {
   auto renderer = engine::GlRenderer::create(meshes);
   if (!renderer) return 1;
   const double rendererMs = msSince(start);
+  if (warmUp) renderer->warmUp(meshes);
+  const double warmUpMs = msSince(start);
   engine::DrawList list;
   const glm::ivec2 size = window->drawableSize();
   bench::buildDemoFrame(list, meshes, 0.0f, glm::vec2(size));
@@ -36,7 +44,9 @@ int main(int argc, char** argv) {
   renderer->finish();
   window->swap();
   const double frameMs = msSince(start);
-  std::printf("msaa %d: window %.1f ms, meshes %.1f ms, renderer %.1f ms, first frame %.1f ms (cumulative); %u draw calls, "
-              "%u triangles\n", window->msaaSamples(), windowMs, meshesMs, rendererMs, frameMs, stats.drawCalls, stats.triangles);
+  std::printf("msaa %d: window %.1f ms, meshes %.1f ms, renderer %.1f ms, warm-up %.1f ms, first frame %.1f ms "
+              "(cumulative; the first frame alone %.1f ms); %u draw calls, %u triangles\n",
+              window->msaaSamples(), windowMs, meshesMs, rendererMs, warmUpMs, frameMs, frameMs - warmUpMs, stats.drawCalls,
+              stats.triangles);
   return 0;
 }

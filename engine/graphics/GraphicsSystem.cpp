@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <system_error>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -59,18 +60,94 @@ GraphicsSystem::GraphicsSystem(GraphicsConfig config, Screen* screen) : config_(
     Log::error("graphics: no window could be opened; running without drawing");
     return;
   }
+  if (!config_.startRendererAside) {
+    startRendererHere();
+    return;
+  }
+  std::string error;
+  if (!window_->releaseCurrent(&error)) {
+    Log::info("graphics: the renderer starts on this thread (" + error + ")");
+    startRendererHere();
+    return;
+  }
+  // The helper is the only thread with the context until finishStart() takes it back. It reads
+  // its own copy of the mesh library: the scene may add meshes to this one meanwhile. The
+  // renderer is made here; its texts are this thread's (present() prepares them while waiting).
+  unstarted_ = GlRenderer::createUnstarted(meshes_, rendererConfig());
+  try {
+    starting_ = std::async(std::launch::async, startAside, window_.get(), unstarted_.get(), rendererConfig(), meshes_);
+  } catch (const std::system_error& e) {
+    Log::info(std::string("graphics: no helper thread for the renderer's start (") + e.what() + "); starting it here");
+    unstarted_.reset();
+    if (window_->makeCurrent()) {
+      startRendererHere();
+    } else {
+      window_.reset();
+    }
+  }
+}
+
+GraphicsSystem::RendererStart GraphicsSystem::startAside(Window* window, GlRenderer* renderer, RendererConfig config,
+                                                         MeshLibrary meshes) {
+  RendererStart start;
+  if (!window->makeCurrent(&start.error)) return start;
+  start.hadContext = true;
+  config.firstMeshes = &meshes;
+  start.started = renderer->start(config);
+  if (start.started) renderer->warmUp(meshes);
+  window->releaseCurrent();
+  return start;
+}
+
+GraphicsSystem::~GraphicsSystem() {
+  finishStart();
+  renderer_.reset();  // inside the window's context, before the window goes
+  window_.reset();
+}
+
+RendererConfig GraphicsSystem::rendererConfig() const {
   RendererConfig rc;
   rc.shaderCacheFolder = config_.shaderCacheFolder;
-  renderer_ = GlRenderer::create(meshes_, rc);
+  return rc;
+}
+
+void GraphicsSystem::startRendererHere() {
+  renderer_ = GlRenderer::create(meshes_, rendererConfig());
   if (!renderer_) {
     Log::error("graphics: no OpenGL 3.3 renderer; running without drawing");
     window_.reset();
   }
 }
 
-GraphicsSystem::~GraphicsSystem() {
-  renderer_.reset();  // inside the window's context, before the window goes
-  window_.reset();
+void GraphicsSystem::finishStart() {
+  if (!starting_.valid()) return;
+  const RendererStart start = starting_.get();
+  if (!window_->makeCurrent()) {
+    // The renderer's objects live in a context this thread cannot have: nothing can be drawn,
+    // and they go with the context when the window closes.
+    static_cast<void>(unstarted_.release());
+    Log::error("graphics: the GL context did not come back from the renderer's start; running without drawing");
+    window_.reset();
+    return;
+  }
+  if (!start.hadContext) {
+    Log::info("graphics: the renderer could not start on a helper thread (" + start.error + "); starting it here");
+    unstarted_.reset();
+    startRendererHere();
+    return;
+  }
+  if (!start.started) {
+    unstarted_.reset();
+    Log::error("graphics: no OpenGL 3.3 renderer; running without drawing");
+    window_.reset();
+    return;
+  }
+  renderer_ = std::move(unstarted_);
+}
+
+GlRenderer* GraphicsSystem::renderer() {
+  finishStart();
+  return renderer_.get();
 }
 
 GraphicsSystem& GraphicsSystem::require(World& world) {
@@ -207,7 +284,7 @@ void GraphicsSystem::render(World& world) {
   }
   list_.clear();
   built_ = false;
-  if (!renderer_) return;
+  if (!rendering()) return;
   for (MeshRenderer* r : meshRenderers_) {
     if (r->visibleWith && !r->visibleWith->enabled()) continue;
     const MeshId mesh = meshFor(*r);
@@ -291,6 +368,8 @@ void GraphicsSystem::drawSpin(MeshRenderer& r, const glm::mat4& model, float dt,
 }
 
 void GraphicsSystem::present() {
+  if (starting_.valid() && built_) unstarted_->prepareTexts(list_);
+  finishStart();
   if (!renderer_ || !window_ || !built_) return;
   SceneCamera* cam = mainCamera();
   const CanvasRect area = canvas();
@@ -312,7 +391,7 @@ void GraphicsSystem::present() {
 }
 
 bool GraphicsSystem::requestScreenshot(const std::string& path) {
-  if (!renderer_) return false;
+  if (!rendering()) return false;
   screenshotPath_ = path;
   return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 
 namespace engine {
 
+struct RendererConfig;
 class DecalRenderer;
 class GlRenderer;
 class LineRenderer;
@@ -32,6 +34,11 @@ struct GraphicsConfig {
   bool vsync = true;
   int msaaSamples = 4;  ///< multisampling asked of the window (it falls back to none)
   std::string shaderCacheFolder;  ///< where linked programs are kept between runs (empty: none)
+  /// The renderer starts on a helper thread, which takes the window's context, builds the
+  /// programs and draws each once (GlRenderer::warmUp), while the caller goes on building the
+  /// scene; the context comes back at the first use of the renderer (renderer(), present()).
+  /// Off: the renderer starts inside the constructor.
+  bool startRendererAside = false;
 };
 
 /// Keeps the scene's cameras and renderers (they register while enabled), advances particles in
@@ -60,9 +67,13 @@ class GraphicsSystem final : public System {
   /// The last screenshot that was written (empty if none or it failed).
   const std::string& lastScreenshot() const { return lastScreenshot_; }
 
-  bool rendering() const { return renderer_ != nullptr; }
+  /// True while the window's renderer starts or runs; false headless, without a window, or once
+  /// the renderer failed to start.
+  bool rendering() const { return renderer_ != nullptr || starting_.valid(); }
   Window* window() const { return window_.get(); }
-  GlRenderer* renderer() const { return renderer_.get(); }
+  /// The renderer, with its context current on the calling thread (the main one); waits for it
+  /// first when it is starting aside. Null when nothing is drawn.
+  GlRenderer* renderer();
   DrawList& drawList() { return list_; }
   /// Size of the canvas the game is drawn on, in pixels: the portrait part of the window's
   /// drawable area (see canvas()), or the screen's size when nothing is drawn.
@@ -104,11 +115,28 @@ class GraphicsSystem final : public System {
   /// light catches it; nothing for a blade that stands still.
   void drawSpin(MeshRenderer& r, const glm::mat4& model, float dt, float time);
 
+  /// What the helper thread hands back: whether it had the context and started the renderer.
+  struct RendererStart {
+    bool hadContext = false;
+    bool started = false;
+    std::string error;  ///< why the helper could not have the context
+  };
+  RendererConfig rendererConfig() const;
+  /// The helper thread's part: takes the window's context, starts the renderer (its first meshes
+  /// from `meshes`, a copy of the library), draws each program once and lets the context go.
+  static RendererStart startAside(Window* window, GlRenderer* renderer, RendererConfig config, MeshLibrary meshes);
+  /// Makes the renderer in this thread (failure logged: then nothing is drawn).
+  void startRendererHere();
+  /// Waits for the renderer starting aside and takes the context back; nothing when none is.
+  void finishStart();
+
   GraphicsConfig config_;
   Screen* screen_;
   std::unique_ptr<Window> window_;
   MeshLibrary meshes_;
   std::unique_ptr<GlRenderer> renderer_;
+  std::unique_ptr<GlRenderer> unstarted_;  ///< the renderer while it starts aside
+  std::future<RendererStart> starting_;
   Environment environment_;
   DrawList list_;
   FrameStats stats_;

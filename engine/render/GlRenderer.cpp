@@ -12,10 +12,25 @@
 namespace engine {
 
 std::unique_ptr<GlRenderer> GlRenderer::create(const MeshLibrary& meshes, const RendererConfig& config) {
-  if (!gl::load()) return nullptr;
-  std::unique_ptr<GlRenderer> renderer(new GlRenderer(meshes));
-  if (!renderer->init(config)) return nullptr;
+  std::unique_ptr<GlRenderer> renderer = createUnstarted(meshes, config);
+  if (!renderer->start(config)) return nullptr;
   return renderer;
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::createUnstarted(const MeshLibrary& meshes, const RendererConfig& config) {
+  std::unique_ptr<GlRenderer> renderer(new GlRenderer(meshes));
+  renderer->cube_ = meshes.primitive(Primitive::Cube);
+  renderer->texts_ = std::make_unique<TextCache>(config.regularFont, config.boldFont, config.textCacheCapacity,
+                                                 config.fallbackFont);
+  return renderer;
+}
+
+bool GlRenderer::start(const RendererConfig& config) { return gl::load() && init(config); }
+
+void GlRenderer::prepareTexts(const DrawList& list) {
+  for (const OverlayItem& item : list.overlay()) {
+    if (item.kind == OverlayItem::Kind::Text) texts_->prepare(list.textOf(item), item.style);
+  }
 }
 
 bool GlRenderer::init(const RendererConfig& config) {
@@ -32,9 +47,7 @@ bool GlRenderer::init(const RendererConfig& config) {
     Log::info("[render] programs: " + std::to_string(cache->loaded()) + " from " + cache->folder() + ", " +
               std::to_string(cache->stored()) + " compiled and stored");
   }
-  texts_ = std::make_unique<TextCache>(config.regularFont, config.boldFont, config.textCacheCapacity,
-                                       config.fallbackFont);
-  meshPass_.sync(meshes_);
+  meshPass_.sync(config.firstMeshes != nullptr ? *config.firstMeshes : meshes_);
   const GLenum error = gl::GetError();
   if (error != GL_NO_ERROR) {
     Log::error("[render] GL error " + std::to_string(error) + " while starting the renderer");
@@ -54,9 +67,20 @@ FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, const 
                               glm::ivec2 framebuffer, glm::vec3 barColor) {
   FrameStats stats;
   framebuffer = glm::max(framebuffer, glm::ivec2(1));
-  const glm::ivec2 viewport = glm::max(canvas.size, glm::ivec2(1));
   const uint64_t rasterizedBefore = texts_->rasterizations();
   meshPass_.sync(meshes_);
+  drawPasses(list, camera, canvas, framebuffer, barColor, stats);
+  overlayPass_.draw(list, frame_, *texts_, textures_, stats);
+  texts_->endFrame();
+
+  stats.textRasterizations = static_cast<uint32_t>(texts_->rasterizations() - rasterizedBefore);
+  lastViewport_ = framebuffer;
+  return stats;
+}
+
+void GlRenderer::drawPasses(const DrawList& list, const Camera& camera, const CanvasRect& canvas,
+                            glm::ivec2 framebuffer, glm::vec3 barColor, FrameStats& stats) {
+  const glm::ivec2 viewport = glm::max(canvas.size, glm::ivec2(1));
 
   frame_.view = camera.view;
   frame_.viewProjection = camera.projection * camera.view;
@@ -78,19 +102,44 @@ FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, const 
   background_.draw(frame_, stats);
   meshPass_.draw(list.meshes(), frame_, false, stats);
   // After the opaque meshes: only the shadow that falls on the backdrop is filled in.
-  dropShadowPass_.draw(list.meshes(), meshPass_, meshes_.primitive(Primitive::Cube), frame_, stats);
+  dropShadowPass_.draw(list.meshes(), meshPass_, cube_, frame_, stats);
   outlinePass_.draw(list.meshes(), meshPass_, frame_, stats);
   decalPass_.draw(list, frame_, false, stats);
   linePass_.draw(list, frame_, stats);
   meshPass_.draw(list.meshes(), frame_, true, stats);
   particlePass_.draw(list, frame_, stats);
   decalPass_.draw(list, frame_, true, stats);
-  overlayPass_.draw(list, frame_, *texts_, textures_, stats);
-  texts_->endFrame();
+}
 
-  stats.textRasterizations = static_cast<uint32_t>(texts_->rasterizations() - rasterizedBefore);
-  lastViewport_ = framebuffer;
-  return stats;
+void GlRenderer::warmUp(const MeshLibrary& meshes) {
+  // One of each kind of item the passes built at start draw, each in its own state: an opaque
+  // box and ball with outlines and shadows (boxes and round shapes cast theirs with different
+  // programs), a see-through box (blended), a line, a text and a rounded fill.
+  DrawList list;
+  Material solid;
+  solid.outline = 0.05f;
+  Material seeThrough;
+  seeThrough.color.a = 0.5f;
+  const glm::mat4 place(1.0f);
+  list.mesh(meshes.primitive(Primitive::Cube), place, solid);
+  list.mesh(meshes.primitive(Primitive::Sphere), place, solid);
+  list.mesh(meshes.primitive(Primitive::Cube), place, seeThrough);
+  const glm::vec3 line[3] = {{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+  list.polyline(line, 0.1f, glm::vec4(1.0f));
+
+  const Environment kept = environment_;
+  if (!(environment_.dropShadowStrength > 0.0f)) environment_.dropShadowStrength = 0.5f;
+  const Camera camera = Camera::lookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 0.7f, 1.0f, 0.3f, 100.0f);
+  constexpr glm::ivec2 kCorner{8, 8};
+  FrameStats stats;
+  drawPasses(list, camera, CanvasRect{{0, 0}, kCorner}, kCorner, glm::vec3(0.0f), stats);
+  // A text's texture is an RGBA8 image of a size that is no power of two, like this one.
+  const uint8_t pixels[3 * 3 * 4] = {};
+  const uint32_t text = uploadRgbaTexture(3, 3, pixels);
+  overlayPass_.warmUp(frame_, text, stats);
+  gl::DeleteTextures(1, &text);
+  environment_ = kept;
+  gl::Finish();
 }
 
 TextureId GlRenderer::createTexture(int width, int height, std::span<const uint8_t> rgba, const std::string& name) {

@@ -18,6 +18,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/Letterbox.h"
 #include "engine/render/LinePass.h"
+#include "engine/render/MeshId.h"
 #include "engine/render/MeshPass.h"
 #include "engine/render/OutlinePass.h"
 #include "engine/render/OverlayPass.h"
@@ -41,6 +42,9 @@ struct RendererConfig {
   size_t textCacheCapacity = 256;
   /// Where linked programs are kept between runs (empty: compiled at every start).
   std::string shaderCacheFolder;
+  /// A copy of the renderer's mesh library to upload the first meshes from, for a renderer
+  /// started on one thread while another may be adding to the library (null: the library).
+  const MeshLibrary* firstMeshes = nullptr;
 };
 
 /// The OpenGL 3.3 backend: draws a DrawList (backdrop, lit meshes, lines, particles, then the
@@ -51,6 +55,17 @@ class GlRenderer {
   /// Loads GL, compiles the shaders and opens the fonts. nullptr (logged) when there is no
   /// usable GL 3.3 context or a shader fails. `meshes` must outlive the renderer.
   static std::unique_ptr<GlRenderer> create(const MeshLibrary& meshes, const RendererConfig& config = {});
+  /// create() in two steps, for a renderer started on another thread than the one that draws:
+  /// this one needs no GL, start() then does the rest on the thread that has the context.
+  /// Between the two, prepareTexts() may run on the drawing thread (it touches nothing start()
+  /// and warmUp() do).
+  static std::unique_ptr<GlRenderer> createUnstarted(const MeshLibrary& meshes, const RendererConfig& config = {});
+  /// Loads GL, compiles the shaders and uploads the first meshes; false (logged) when there is
+  /// no usable GL 3.3 context or a shader fails (the renderer must not draw then).
+  bool start(const RendererConfig& config);
+  /// Rasterizes the texts of `list` that are not held yet, without GL (TextCache::prepare): a
+  /// thread waiting for the context does the text part of its first frame meanwhile.
+  void prepareTexts(const DrawList& list);
   ~GlRenderer();
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
@@ -88,6 +103,14 @@ class GlRenderer {
   /// Waits until the GPU has drawn everything queued (timing and benchmarks only).
   void finish() const;
 
+  /// Draws a few pixels in a corner of the framebuffer with each program built at start, in the
+  /// states and vertex layouts frames draw it with, and waits for them. A software driver
+  /// generates a program's code for its draw state at the first draw in it; this moves that
+  /// work to whichever thread calls it before the first frame. The frame after it clears the
+  /// whole framebuffer, and nothing else that frames read changes. `meshes` is the library or a
+  /// copy of it that holds its built-in shapes.
+  void warmUp(const MeshLibrary& meshes);
+
   /// The cache the programs were built with (null without a folder).
   const ShaderCache* shaderCache() const { return shaderCache_.get(); }
 
@@ -97,8 +120,12 @@ class GlRenderer {
  private:
   explicit GlRenderer(const MeshLibrary& meshes) : meshes_(meshes) {}
   bool init(const RendererConfig& config);
+  /// render() after the meshes are uploaded: the passes into `canvas` of the framebuffer.
+  void drawPasses(const DrawList& list, const Camera& camera, const CanvasRect& canvas, glm::ivec2 framebuffer,
+                  glm::vec3 barColor, FrameStats& stats);
 
   const MeshLibrary& meshes_;
+  MeshId cube_;  ///< the library's box, whose shadows are drawn apart
   Environment environment_;
   FrameContext frame_;
   BackgroundPass background_;

@@ -200,6 +200,23 @@ void OverlayPass::draw(const DrawList& list, const FrameContext& frame, TextCach
     }
     ++stats.overlayItems;
   }
+  drawBatches(frame, stats);
+}
+
+void OverlayPass::warmUp(const FrameContext& frame, uint32_t textTexture, FrameStats& stats) {
+  vertices_.clear();
+  batches_.clear();
+  const glm::vec2 corners[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+  addQuad(Mode::Text, textTexture, corners, glm::vec4(0, 0, 1, 1), 0xffffffffu, 0xff000000u);
+  Rect2D rounded;
+  rounded.center = {2, 2};
+  rounded.size = {4, 4};
+  rounded.cornerRadius = 1.0f;
+  addShapedRect(rounded, 0, glm::vec4(0, 0, 1, 1), 0xffffffffu);
+  drawBatches(frame, stats);
+}
+
+void OverlayPass::drawBatches(const FrameContext& frame, FrameStats& stats) {
   if (vertices_.empty()) return;
 
   gl::BindVertexArray(vao_);

@@ -33,6 +33,9 @@ class OverlayPass {
   /// Draws the overlay items over everything; texts are fetched from (or rasterized into) `texts`.
   void draw(const DrawList& list, const FrameContext& frame, TextCache& texts, const TextureStore& textures,
             FrameStats& stats);
+  /// Draws one small text quad (with `textTexture`, made like a text's) and one rounded fill,
+  /// through the same calls and states as draw(): the programs built at start, drawn once.
+  void warmUp(const FrameContext& frame, uint32_t textTexture, FrameStats& stats);
 
  private:
   struct Vertex {
@@ -59,6 +62,8 @@ class OverlayPass {
                uint32_t outline);
   void addShapedRect(const Rect2D& rect, uint32_t texture, glm::vec4 uv, uint32_t color);
   void ensureIndices(size_t quads);
+  /// Uploads the quads collected and draws them batch by batch.
+  void drawBatches(const FrameContext& frame, FrameStats& stats);
 
   struct Program {
     DeferredProgram program;  // images' programs are built at the first image

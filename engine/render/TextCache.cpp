@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
+#include "engine/render/TextureStore.h"
 
 namespace engine {
 namespace {
@@ -176,11 +177,40 @@ const TextTexture& TextCache::get(std::string_view text, const TextStyle& style)
   auto it = entries_.find(KeyView{text, style});
   if (it == entries_.end()) {
     Entry entry;
-    entry.texture = rasterize(text, style);
-    it = entries_.emplace(Key{std::string(text), style}, entry).first;
+    const glm::ivec2 size = rasterize(text, style);
+    if (size.x > 0) entry.texture = upload(text, size, pixels_);
+    it = entries_.emplace(Key{std::string(text), style}, std::move(entry)).first;
+  } else if (!it->second.pending.empty()) {
+    Entry& entry = it->second;
+    entry.texture = upload(text, entry.texture.size, entry.pending);
+    entry.pending = {};
   }
   it->second.lastUsed = frame_;
   return it->second.texture;
+}
+
+void TextCache::prepare(std::string_view text, const TextStyle& style) {
+  if (entries_.find(KeyView{text, style}) != entries_.end()) return;
+  Entry entry;
+  entry.texture.size = rasterize(text, style);
+  if (entry.texture.size.x > 0) entry.pending = pixels_;
+  // Not drawn yet: the first get() marks it used.
+  entry.lastUsed = frame_ > 0 ? frame_ - 1 : 0;
+  entries_.emplace(Key{std::string(text), style}, std::move(entry));
+}
+
+TextTexture TextCache::upload(std::string_view text, glm::ivec2 size, const std::vector<uint8_t>& pixels) {
+  GLint maxSize = 0;
+  gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  if (size.x > maxSize || size.y > maxSize) {
+    Log::error("[render] text '" + std::string(text.substr(0, 40)) + "' is " + std::to_string(size.x) + "x" +
+               std::to_string(size.y) + " pixels, larger than the GL limit " + std::to_string(maxSize));
+    return {};
+  }
+  TextTexture result;
+  result.texture = uploadRgbaTexture(size.x, size.y, pixels.data());
+  result.size = size;
+  return result;
 }
 
 int TextCache::chooseFace(std::string_view text, bool bold, int pixelSize) {
@@ -206,21 +236,21 @@ int TextCache::chooseFace(std::string_view text, bool bold, int pixelSize) {
   return face;
 }
 
-TextTexture TextCache::rasterize(std::string_view text, const TextStyle& style) {
-  if (text.empty()) return {};
+glm::ivec2 TextCache::rasterize(std::string_view text, const TextStyle& style) {
+  if (text.empty()) return {0, 0};
   const int size = clampedSize(style);
   const int outline = clampedOutline(style);
   const int face = chooseFace(text, style.bold, size);
   TTF_Font* fill = font(face, size, 0);
   TTF_Font* stroke = outline > 0 ? font(face, size, outline) : nullptr;
-  if (fill == nullptr || (outline > 0 && stroke == nullptr)) return {};
+  if (fill == nullptr || (outline > 0 && stroke == nullptr)) return {0, 0};
 
   ++rasterizations_;
   SDL_Surface* fillSurface = renderWhite(fill, scratch_.c_str(), style, style.wrapWidth);
   SDL_Surface* strokeSurface =
       stroke != nullptr ? renderWhite(stroke, scratch_.c_str(), style, style.wrapWidth > 0 ? style.wrapWidth + 2 * outline : 0)
                         : nullptr;
-  TextTexture result;
+  glm::ivec2 result{0, 0};
   if (fillSurface == nullptr || (stroke != nullptr && strokeSurface == nullptr)) {
     Log::error("[render] text '" + scratch_ + "' does not rasterize: " + TTF_GetError());
   } else {
@@ -228,43 +258,28 @@ TextTexture TextCache::rasterize(std::string_view text, const TextStyle& style) 
     const int offset = strokeSurface != nullptr ? outline : 0;
     const int w = strokeSurface != nullptr ? std::max(strokeSurface->w, fillSurface->w + 2 * offset) : fillSurface->w;
     const int h = strokeSurface != nullptr ? std::max(strokeSurface->h, fillSurface->h + 2 * offset) : fillSurface->h;
-    GLint maxSize = 0;
-    gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    if (w > maxSize || h > maxSize) {
-      Log::error("[render] text '" + scratch_.substr(0, 40) + "' is " + std::to_string(w) + "x" +
-                 std::to_string(h) + " pixels, larger than the GL limit " + std::to_string(maxSize));
-    } else {
-      pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
-      SDL_LockSurface(fillSurface);
-      for (int y = 0; y < fillSurface->h; ++y) {
-        for (int x = 0; x < fillSurface->w; ++x) {
-          const size_t at = (static_cast<size_t>(y + offset) * static_cast<size_t>(w) + static_cast<size_t>(x + offset)) * 4;
-          pixels_[at] = alphaAt(fillSurface, x, y);
-          pixels_[at + 3] = pixels_[at];
-        }
+    pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+    SDL_LockSurface(fillSurface);
+    for (int y = 0; y < fillSurface->h; ++y) {
+      for (int x = 0; x < fillSurface->w; ++x) {
+        const size_t at = (static_cast<size_t>(y + offset) * static_cast<size_t>(w) + static_cast<size_t>(x + offset)) * 4;
+        pixels_[at] = alphaAt(fillSurface, x, y);
+        pixels_[at + 3] = pixels_[at];
       }
-      SDL_UnlockSurface(fillSurface);
-      if (strokeSurface != nullptr) {
-        SDL_LockSurface(strokeSurface);
-        for (int y = 0; y < strokeSurface->h; ++y) {
-          for (int x = 0; x < strokeSurface->w; ++x) {
-            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-            pixels_[at + 1] = alphaAt(strokeSurface, x, y);
-            pixels_[at + 3] = std::max(pixels_[at + 3], pixels_[at + 1]);
-          }
-        }
-        SDL_UnlockSurface(strokeSurface);
-      }
-      gl::GenTextures(1, &result.texture);
-      gl::BindTexture(GL_TEXTURE_2D, result.texture);
-      gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-      gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
-      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-      result.size = {w, h};
     }
+    SDL_UnlockSurface(fillSurface);
+    if (strokeSurface != nullptr) {
+      SDL_LockSurface(strokeSurface);
+      for (int y = 0; y < strokeSurface->h; ++y) {
+        for (int x = 0; x < strokeSurface->w; ++x) {
+          const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+          pixels_[at + 1] = alphaAt(strokeSurface, x, y);
+          pixels_[at + 3] = std::max(pixels_[at + 3], pixels_[at + 1]);
+        }
+      }
+      SDL_UnlockSurface(strokeSurface);
+    }
+    result = {w, h};
   }
   if (fillSurface != nullptr) SDL_FreeSurface(fillSurface);
   if (strokeSurface != nullptr) SDL_FreeSurface(strokeSurface);

@@ -26,7 +26,7 @@ struct TextTexture {
 
 /// Rasterizes texts with SDL_ttf and keeps the textures: a text is rasterized again only when
 /// its string or style changes. Textures not drawn lately are dropped once more than
-/// `capacity` are held. Needs a current GL context for its whole life.
+/// `capacity` are held. Needs a current GL context for its whole life, but for prepare().
 class TextCache {
  public:
   /// Opens the fonts; a font that cannot be opened is logged (with its path) and texts in it
@@ -42,6 +42,9 @@ class TextCache {
   /// The texture for a text, rasterized on first use. An empty text, a missing font or a
   /// rasterization failure give a TextTexture with texture 0 (logged once per text).
   const TextTexture& get(std::string_view text, const TextStyle& style);
+  /// Rasterizes a text not held yet into pixels kept for get() to upload: needs no GL context,
+  /// for a thread that waits for one (only one thread may use the cache at a time).
+  void prepare(std::string_view text, const TextStyle& style);
   /// Ends a frame: drops the least recently drawn textures above capacity.
   void endFrame();
 
@@ -75,11 +78,15 @@ class TextCache {
   struct Entry {
     TextTexture texture;
     uint64_t lastUsed = 0;
+    std::vector<uint8_t> pending;  ///< pixels prepared and not uploaded yet
   };
 
   enum Face { kRegular, kBold, kFallback, kFallbackBold, kFaceCount };
 
-  TextTexture rasterize(std::string_view text, const TextStyle& style);
+  /// Rasterizes into pixels_ (no GL); the text's size, {0, 0} when it does not rasterize.
+  glm::ivec2 rasterize(std::string_view text, const TextStyle& style);
+  /// The texture of `text`'s pixels at `size` (0, logged, when the driver does not take that size).
+  TextTexture upload(std::string_view text, glm::ivec2 size, const std::vector<uint8_t>& pixels);
   TTF_Font* font(int face, int pixelSize, int outline);
   /// The face to draw `text` in, and `scratch_` set to the text with what it lacks as '?'.
   int chooseFace(std::string_view text, bool bold, int pixelSize);

@@ -6,6 +6,19 @@
 
 namespace engine {
 
+uint32_t uploadRgbaTexture(int width, int height, const uint8_t* rgba) {
+  GLuint texture = 0;
+  gl::GenTextures(1, &texture);
+  gl::BindTexture(GL_TEXTURE_2D, texture);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
 TextureStore::~TextureStore() {
   for (Slot& s : slots_) {
     if (s.name != 0) gl::DeleteTextures(1, &s.name);
@@ -26,15 +39,7 @@ TextureId TextureStore::create(int width, int height, std::span<const uint8_t> r
                std::to_string(needed) + " needed");
     return {};
   }
-  GLuint texture = 0;
-  gl::GenTextures(1, &texture);
-  gl::BindTexture(GL_TEXTURE_2D, texture);
-  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  const GLuint texture = uploadRgbaTexture(width, height, rgba.data());
 
   uint32_t index = 0;
   if (!free_.empty()) {

@@ -11,6 +11,11 @@
 
 namespace engine {
 
+/// A new GL texture from straight-alpha RGBA8 pixels, top row first, sampled linearly and clamped
+/// at its edges: what every image and text texture of the renderer is. Bound to GL_TEXTURE_2D
+/// afterwards. Checks nothing: the caller knows the size is within the driver's limit.
+uint32_t uploadRgbaTexture(int width, int height, const uint8_t* rgba);
+
 /// The renderer's image textures (sprites, raw textures), named by generation-checked ids so
 /// a stale id is refused instead of drawing someone else's texture. Needs a current GL context.
 class TextureStore {

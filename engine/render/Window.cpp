@@ -93,6 +93,8 @@ std::unique_ptr<Window> Window::create(const WindowConfig& config) {
   } else {
     SDL_GL_SetSwapInterval(0);
   }
+  // Asked while the context is current: SDL answers 0 on a thread without one.
+  window->swapInterval_ = SDL_GL_GetSwapInterval();
   return window;
 }
 
@@ -107,12 +109,27 @@ void Window::swap() {
   markFirstFrame();
 }
 
-bool Window::makeCurrent() {
-  if (SDL_GL_MakeCurrent(window_, context_) != 0) {
-    Log::error(std::string("[render] cannot make the GL context current: ") + SDL_GetError());
-    return false;
+namespace {
+
+bool madeCurrent(int result, const char* what, std::string* error) {
+  if (result == 0) return true;
+  const std::string reason = std::string("cannot ") + what + ": " + SDL_GetError();
+  if (error != nullptr) {
+    *error = reason;
+  } else {
+    Log::error("[render] " + reason);
   }
-  return true;
+  return false;
+}
+
+}  // namespace
+
+bool Window::makeCurrent(std::string* error) {
+  return madeCurrent(SDL_GL_MakeCurrent(window_, context_), "make the GL context current", error);
+}
+
+bool Window::releaseCurrent(std::string* error) {
+  return madeCurrent(SDL_GL_MakeCurrent(window_, nullptr), "release the GL context", error);
 }
 
 glm::ivec2 Window::size() const {
@@ -129,7 +146,6 @@ glm::ivec2 Window::drawableSize() const {
   return {w, h};
 }
 
-int Window::swapInterval() const { return SDL_GL_GetSwapInterval(); }
 
 int Window::refreshRate() const {
   SDL_DisplayMode mode{};

@@ -35,8 +35,13 @@ class Window {
 
   /// Shows the back buffer.
   void swap();
-  /// Makes this window's context the current one again (after another window took it).
-  bool makeCurrent();
+  /// Makes this window's context current on the calling thread (again, after another window or
+  /// thread took it). False when the driver refuses: the reason goes to `error` when given, else
+  /// to the log.
+  bool makeCurrent(std::string* error = nullptr);
+  /// Leaves the calling thread without a current context, so that another thread may make this
+  /// window's context current. False when the driver refuses (the reason as for makeCurrent()).
+  bool releaseCurrent(std::string* error = nullptr);
   /// Size in screen coordinates (what SDL mouse events use).
   glm::ivec2 size() const;
   /// Size of the GL framebuffer in pixels (larger than size() on high-density displays).
@@ -46,9 +51,10 @@ class Window {
   /// the driver refuses.
   bool setFullscreen(bool fullscreen);
   bool fullscreen() const;
-  /// The swap interval the driver reports after start: 0 none, 1 vsync, -1 adaptive vsync. A
-  /// driver may report vsync and still not block in the swap (see FramePacer).
-  int swapInterval() const;
+  /// The swap interval the driver reported at start: 0 none, 1 vsync, -1 adaptive vsync. A
+  /// driver may report vsync and still not block in the swap (see FramePacer). Known on any
+  /// thread, whether or not the context is current on it.
+  int swapInterval() const { return swapInterval_; }
   /// Refresh rate of the display the window is on, in Hz; 0 when the driver does not say.
   int refreshRate() const;
   /// Multisample count the context got (0: none).
@@ -61,6 +67,7 @@ class Window {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   int msaaSamples_ = 0;
+  int swapInterval_ = 0;
   glm::ivec2 windowedSize_{0, 0};  ///< the size before fullscreen, to go back to
 };
 

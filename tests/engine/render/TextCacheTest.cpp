@@ -142,5 +142,33 @@ TEST(TextCache, MissingFontIsReportedAndTextsDrawNothing) {
   EXPECT_EQ(log.count(LogLevel::Error), errors);
 }
 
+// Texts rasterized before the renderer has a context (while another thread starts it) are
+// uploaded at their first draw: the same pixels as texts rasterized in the frame, and none of
+// them rasterized again.
+TEST(TextCache, TextsPreparedWithoutAContextDrawAsTextsRasterizedInTheFrame) {
+  GL_TEST_CONTEXT(gl);
+  const TextStyle plain{24, false, 0, 0, TextAlign::Center};
+  const TextStyle outlined{30, true, 3, 0, TextAlign::Center};
+  DrawList list;
+  list.text("Play", plain, {{60.0f, 80.0f}});
+  list.text("Level 12", outlined, {{120.0f, 200.0f}, {0.5f, 0.5f}, 1.0f, 0.0f, {1, 1, 1, 1}, {0.2f, 0.1f, 0.3f, 1}});
+  list.text("Play", plain, {{60.0f, 300.0f}});  // once more: one rasterization
+  list.text("", plain, {{10.0f, 10.0f}});       // nothing to rasterize
+  const PixelImage inFrame = gl->renderAndRead(list);
+
+  auto prepared = GlRenderer::createUnstarted(gl->meshes);
+  prepared->prepareTexts(list);
+  EXPECT_EQ(prepared->textRasterizations(), 2u);
+  ASSERT_TRUE(prepared->start({}));
+  prepared->setEnvironment(gl->renderer->environment());
+  const FrameStats stats = prepared->render(list, gl->camera(), gl->size());
+  EXPECT_EQ(stats.textRasterizations, 0u);
+  PixelImage shot;
+  ASSERT_TRUE(prepared->readPixels(shot));
+  EXPECT_EQ(shot.width, inFrame.width);
+  EXPECT_TRUE(shot.rgba == inFrame.rgba) << "prepared texts draw other pixels";
+  EXPECT_EQ(prepared->textRasterizations(), 2u);
+}
+
 }  // namespace
 }  // namespace engine
