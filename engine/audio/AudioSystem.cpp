@@ -34,7 +34,11 @@ AudioSystem::AudioSystem(AudioDeviceSettings settings, bool openAfterFirstFrame)
 }
 
 AudioDevice& AudioSystem::device() {
-  if (!device_) device_.emplace(AudioDevice::open(settings_));
+  if (!device_) {
+    device_.emplace(AudioDevice::open(settings_));
+    // Sources enabled while it waited get their voices now, not at their first sound in play.
+    for (AudioSource* source : sources_) source->voice();
+  }
   return *device_;
 }
 

@@ -25,7 +25,8 @@ class AudioSystem : public System {
   /// headless runs and tests see clips end as frames advance, whatever the time scale.
   explicit AudioSystem(AudioDeviceSettings settings = {});
   /// With `openAfterFirstFrame` the device opens at the end of the second frame, or earlier when
-  /// a sound needs it: a window's first frame does not wait for the sound system.
+  /// a sound needs it: a window's first frame does not wait for the sound system. Sources enabled
+  /// meanwhile get their voices when it opens.
   AudioSystem(AudioDeviceSettings settings, bool openAfterFirstFrame);
   ~AudioSystem() override;
 
