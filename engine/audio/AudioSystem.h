@@ -4,6 +4,7 @@
 #include "engine/core/System.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,7 +27,8 @@ class AudioSystem : public System {
   explicit AudioSystem(AudioDeviceSettings settings = {});
   /// With `openAfterFirstFrame` the device opens at the end of the second frame, or earlier when
   /// a sound needs it: a window's first frame does not wait for the sound system. Sources enabled
-  /// meanwhile get their voices when it opens.
+  /// meanwhile get their voices when it opens. A sound output (not None) is opened meanwhile on a
+  /// helper thread.
   AudioSystem(AudioDeviceSettings settings, bool openAfterFirstFrame);
   ~AudioSystem() override;
 
@@ -55,6 +57,7 @@ class AudioSystem : public System {
   std::shared_ptr<World*> world_;
   AudioDeviceSettings settings_;  ///< until the device opens
   std::optional<AudioDevice> device_;
+  std::future<AudioDevice> opening_;  ///< a deferred output being opened on a helper thread
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;
   const AudioListener* posedListener_ = nullptr;
