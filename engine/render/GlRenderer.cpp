@@ -56,7 +56,6 @@ FrameStats GlRenderer::render(const DrawList& list, const Camera& camera, const 
   framebuffer = glm::max(framebuffer, glm::ivec2(1));
   const glm::ivec2 viewport = glm::max(canvas.size, glm::ivec2(1));
   const uint64_t rasterizedBefore = texts_->rasterizations();
-  texts_->prefetch(list);  // new texts are made while the passes before the overlay draw
   meshPass_.sync(meshes_);
 
   frame_.view = camera.view;

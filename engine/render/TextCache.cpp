@@ -8,7 +8,6 @@
 #include <functional>
 
 #include "engine/core/Log.h"
-#include "engine/render/DrawList.h"
 #include "engine/render/GlApi.h"
 
 namespace engine {
@@ -141,7 +140,6 @@ TextCache::TextCache(std::string regularFontPath, std::string boldFontPath, size
 }
 
 TextCache::~TextCache() {
-  takePrefetch();  // the helper uses the fonts
   for (auto& [key, entry] : entries_) {
     if (entry.texture.texture != 0) gl::DeleteTextures(1, &entry.texture.texture);
   }
@@ -177,16 +175,8 @@ TTF_Font* TextCache::font(int face, int pixelSize, int outline) {
 const TextTexture& TextCache::get(std::string_view text, const TextStyle& style) {
   auto it = entries_.find(KeyView{text, style});
   if (it == entries_.end()) {
-    takePrefetch();
     Entry entry;
-    const auto made = std::find_if(prefetched_.begin(), prefetched_.end(),
-                                   [&](const Raster& r) { return KeyEqual{}(r.key, KeyView{text, style}); });
-    if (made != prefetched_.end()) {
-      entry.texture = upload(*made);
-    } else {
-      renderPixels(text, style, raster_);
-      entry.texture = upload(raster_);
-    }
+    entry.texture = rasterize(text, style);
     it = entries_.emplace(Key{std::string(text), style}, entry).first;
   }
   it->second.lastUsed = frame_;
@@ -216,115 +206,72 @@ int TextCache::chooseFace(std::string_view text, bool bold, int pixelSize) {
   return face;
 }
 
-void TextCache::renderPixels(std::string_view text, const TextStyle& style, Raster& out) {
-  out.rendered = false;
-  out.failure.clear();
-  out.size = {0, 0};
-  if (text.empty()) return;
+TextTexture TextCache::rasterize(std::string_view text, const TextStyle& style) {
+  if (text.empty()) return {};
   const int size = clampedSize(style);
   const int outline = clampedOutline(style);
   const int face = chooseFace(text, style.bold, size);
   TTF_Font* fill = font(face, size, 0);
   TTF_Font* stroke = outline > 0 ? font(face, size, outline) : nullptr;
-  if (fill == nullptr || (outline > 0 && stroke == nullptr)) return;
+  if (fill == nullptr || (outline > 0 && stroke == nullptr)) return {};
 
   ++rasterizations_;
-  out.rendered = true;
-  out.shown = scratch_;
   SDL_Surface* fillSurface = renderWhite(fill, scratch_.c_str(), style, style.wrapWidth);
   SDL_Surface* strokeSurface =
       stroke != nullptr ? renderWhite(stroke, scratch_.c_str(), style, style.wrapWidth > 0 ? style.wrapWidth + 2 * outline : 0)
                         : nullptr;
+  TextTexture result;
   if (fillSurface == nullptr || (stroke != nullptr && strokeSurface == nullptr)) {
-    out.failure = TTF_GetError();
-    if (out.failure.empty()) out.failure = "?";
+    Log::error("[render] text '" + scratch_ + "' does not rasterize: " + TTF_GetError());
   } else {
     // The outline glyphs are `outline` pixels larger on every side than the fill glyphs.
     const int offset = strokeSurface != nullptr ? outline : 0;
     const int w = strokeSurface != nullptr ? std::max(strokeSurface->w, fillSurface->w + 2 * offset) : fillSurface->w;
     const int h = strokeSurface != nullptr ? std::max(strokeSurface->h, fillSurface->h + 2 * offset) : fillSurface->h;
-    out.size = {w, h};
-    out.pixels.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
-    SDL_LockSurface(fillSurface);
-    for (int y = 0; y < fillSurface->h; ++y) {
-      for (int x = 0; x < fillSurface->w; ++x) {
-        const size_t at = (static_cast<size_t>(y + offset) * static_cast<size_t>(w) + static_cast<size_t>(x + offset)) * 4;
-        out.pixels[at] = alphaAt(fillSurface, x, y);
-        out.pixels[at + 3] = out.pixels[at];
-      }
-    }
-    SDL_UnlockSurface(fillSurface);
-    if (strokeSurface != nullptr) {
-      SDL_LockSurface(strokeSurface);
-      for (int y = 0; y < strokeSurface->h; ++y) {
-        for (int x = 0; x < strokeSurface->w; ++x) {
-          const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
-          out.pixels[at + 1] = alphaAt(strokeSurface, x, y);
-          out.pixels[at + 3] = std::max(out.pixels[at + 3], out.pixels[at + 1]);
+    GLint maxSize = 0;
+    gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    if (w > maxSize || h > maxSize) {
+      Log::error("[render] text '" + scratch_.substr(0, 40) + "' is " + std::to_string(w) + "x" +
+                 std::to_string(h) + " pixels, larger than the GL limit " + std::to_string(maxSize));
+    } else {
+      pixels_.assign(static_cast<size_t>(w) * static_cast<size_t>(h) * 4, 0);
+      SDL_LockSurface(fillSurface);
+      for (int y = 0; y < fillSurface->h; ++y) {
+        for (int x = 0; x < fillSurface->w; ++x) {
+          const size_t at = (static_cast<size_t>(y + offset) * static_cast<size_t>(w) + static_cast<size_t>(x + offset)) * 4;
+          pixels_[at] = alphaAt(fillSurface, x, y);
+          pixels_[at + 3] = pixels_[at];
         }
       }
-      SDL_UnlockSurface(strokeSurface);
+      SDL_UnlockSurface(fillSurface);
+      if (strokeSurface != nullptr) {
+        SDL_LockSurface(strokeSurface);
+        for (int y = 0; y < strokeSurface->h; ++y) {
+          for (int x = 0; x < strokeSurface->w; ++x) {
+            const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+            pixels_[at + 1] = alphaAt(strokeSurface, x, y);
+            pixels_[at + 3] = std::max(pixels_[at + 3], pixels_[at + 1]);
+          }
+        }
+        SDL_UnlockSurface(strokeSurface);
+      }
+      gl::GenTextures(1, &result.texture);
+      gl::BindTexture(GL_TEXTURE_2D, result.texture);
+      gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+      gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      result.size = {w, h};
     }
   }
   if (fillSurface != nullptr) SDL_FreeSurface(fillSurface);
   if (strokeSurface != nullptr) SDL_FreeSurface(strokeSurface);
-}
-
-TextTexture TextCache::upload(const Raster& raster) {
-  TextTexture result;
-  if (!raster.rendered) return result;
-  if (!raster.failure.empty()) {
-    Log::error("[render] text '" + raster.shown + "' does not rasterize: " + raster.failure);
-    return result;
-  }
-  const int w = raster.size.x;
-  const int h = raster.size.y;
-  GLint maxSize = 0;
-  gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-  if (w > maxSize || h > maxSize) {
-    Log::error("[render] text '" + raster.shown.substr(0, 40) + "' is " + std::to_string(w) + "x" +
-               std::to_string(h) + " pixels, larger than the GL limit " + std::to_string(maxSize));
-    return result;
-  }
-  gl::GenTextures(1, &result.texture);
-  gl::BindTexture(GL_TEXTURE_2D, result.texture);
-  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, raster.pixels.data());
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  result.size = {w, h};
   return result;
 }
 
-void TextCache::prefetch(const DrawList& list) {
-  if (!ttfReady_ || prefetch_.valid()) return;
-  std::vector<Raster> wanted;
-  for (const OverlayItem& item : list.overlay()) {
-    if (item.kind != OverlayItem::Kind::Text) continue;
-    const std::string_view text = list.textOf(item);
-    if (text.empty() || entries_.find(KeyView{text, item.style}) != entries_.end()) continue;
-    const bool listed = std::any_of(wanted.begin(), wanted.end(), [&](const Raster& r) {
-      return KeyEqual{}(r.key, KeyView{text, item.style});
-    });
-    if (!listed) wanted.push_back(Raster{Key{std::string(text), item.style}});
-  }
-  // One new text is made where it is drawn; several (a screen coming in) are made meanwhile.
-  if (wanted.size() < 2) return;
-  prefetch_ = std::async(std::launch::async, [this, wanted = std::move(wanted)]() mutable {
-    for (Raster& r : wanted) renderPixels(r.key.text, r.key.style, r);
-    return std::move(wanted);
-  });
-}
-
-void TextCache::takePrefetch() {
-  if (prefetch_.valid()) prefetched_ = prefetch_.get();
-}
-
 void TextCache::endFrame() {
-  takePrefetch();
-  prefetched_.clear();
   while (entries_.size() > capacity_) {
     auto oldest = entries_.end();
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {

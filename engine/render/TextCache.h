@@ -3,7 +3,6 @@
 #include <glm/vec2.hpp>
 
 #include <cstdint>
-#include <future>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,8 +16,6 @@
 typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
-
-class DrawList;
 
 /// A rasterized text: a GL texture whose red channel is the glyph coverage and green channel
 /// the outline coverage, so one texture draws in any pair of colours.
@@ -45,10 +42,6 @@ class TextCache {
   /// The texture for a text, rasterized on first use. An empty text, a missing font or a
   /// rasterization failure give a TextTexture with texture 0 (logged once per text).
   const TextTexture& get(std::string_view text, const TextStyle& style);
-  /// Before a frame's drawing: when the list holds several texts not yet made, their pixels are
-  /// made on a helper thread while the frame's other passes draw; get() takes them (the cache is
-  /// not to be used otherwise until then). Textures are still made here, on the GL thread.
-  void prefetch(const DrawList& list);
   /// Ends a frame: drops the least recently drawn textures above capacity.
   void endFrame();
 
@@ -84,23 +77,9 @@ class TextCache {
     uint64_t lastUsed = 0;
   };
 
-  /// A text's pixels before they become a texture.
-  struct Raster {
-    Key key;
-    bool rendered = false;  ///< false: empty, or no font for it (no texture, nothing to log)
-    std::string failure;    ///< SDL_ttf's reason when it could not render it
-    std::string shown;      ///< the text as drawn (what no font has as '?'), for log lines
-    glm::ivec2 size{0, 0};
-    std::vector<uint8_t> pixels;  ///< RGBA: red the glyphs, green the outline, alpha their union
-  };
-
   enum Face { kRegular, kBold, kFallback, kFallbackBold, kFaceCount };
 
-  /// SDL_ttf's part of making a text (no GL): safe on the helper while nothing else uses the cache.
-  void renderPixels(std::string_view text, const TextStyle& style, Raster& out);
-  /// The GL part: the texture, or texture 0 with the reason logged.
-  TextTexture upload(const Raster& raster);
-  void takePrefetch();
+  TextTexture rasterize(std::string_view text, const TextStyle& style);
   TTF_Font* font(int face, int pixelSize, int outline);
   /// The face to draw `text` in, and `scratch_` set to the text with what it lacks as '?'.
   int chooseFace(std::string_view text, bool bold, int pixelSize);
@@ -114,10 +93,8 @@ class TextCache {
   std::unordered_map<Key, Entry, KeyHash, KeyEqual> entries_;
   std::map<std::tuple<int, int, int>, TTF_Font*> fonts_;
   std::vector<uint32_t> codepoints_;
+  std::vector<uint8_t> pixels_;
   std::string scratch_;  // NUL-terminated copy of the text for SDL_ttf
-  Raster raster_;        // the text being made here, its room kept
-  std::future<std::vector<Raster>> prefetch_;
-  std::vector<Raster> prefetched_;  // made by the helper, for this frame's get()
 };
 
 }  // namespace engine

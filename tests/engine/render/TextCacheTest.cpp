@@ -122,40 +122,6 @@ TEST(TextCache, LeastRecentlyDrawnTextsAreDroppedPastCapacity) {
   EXPECT_EQ(renderer->render(list, gl->camera(), gl->size()).textRasterizations, 1u);
 }
 
-// Texts new to a frame together are made on a helper while the frame draws; they must give the
-// same pixels as texts made one at a time where they are drawn, and be made once each.
-TEST(TextCache, TextsMadeTogetherOnAHelperDrawAsTextsMadeOneByOne) {
-  GL_TEST_CONTEXT(gl);
-  const TextStyle plain{30, false, 0, 0, TextAlign::Center};
-  const TextStyle outlined{36, true, 3, 0, TextAlign::Center};
-  const TextStyle wrapped{24, false, 0, 120, TextAlign::Left};
-  DrawList list;
-  list.text("SNIP DROP", outlined, {{200.0f, 120.0f}});
-  list.text("Level 12", plain, {{200.0f, 220.0f}});
-  list.text("Drag the pin, cut the rope", wrapped, {{200.0f, 320.0f}});
-  list.text("Level 12", plain, {{200.0f, 420.0f}});
-  list.text("\xE2\x9A\x99 ?", plain, {{200.0f, 500.0f}});
-
-  auto together = GlRenderer::create(gl->meshes, RendererConfig{});
-  ASSERT_NE(together, nullptr);
-  EXPECT_EQ(together->render(list, gl->camera(), gl->size()).textRasterizations, 4u);
-  PixelImage madeTogether;
-  ASSERT_TRUE(together->readPixels(madeTogether));
-
-  auto oneByOne = GlRenderer::create(gl->meshes, RendererConfig{});
-  ASSERT_NE(oneByOne, nullptr);
-  for (const OverlayItem& item : list.overlay()) {
-    drawText(*oneByOne, gl->camera(), gl->size(), list.textOf(item), item.style);
-  }
-  EXPECT_EQ(oneByOne->render(list, gl->camera(), gl->size()).textRasterizations, 0u);
-  PixelImage madeOneByOne;
-  ASSERT_TRUE(oneByOne->readPixels(madeOneByOne));
-  EXPECT_EQ(madeTogether.width, madeOneByOne.width);
-  EXPECT_TRUE(madeTogether.rgba == madeOneByOne.rgba);
-  // Drawn again, nothing is made again.
-  EXPECT_EQ(together->render(list, gl->camera(), gl->size()).textRasterizations, 0u);
-}
-
 TEST(TextCache, MissingFontIsReportedAndTextsDrawNothing) {
   GL_TEST_CONTEXT(gl);
   LogCapture log;
