@@ -129,6 +129,9 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
   if (const char* msaa = std::getenv("SNIPDROP_MSAA")) gc.msaaSamples = std::atoi(msaa);
 
   const bool rendering = config.window || config.offscreenRendering;
+  // The game's sounds are all loaded when its first scene wakes: they decode on a helper thread
+  // from here on, while the window opens (the decoder keeps to its own copies of the files' places).
+  if (rendering) resources_.preloadAll<engine::AudioClip>("Sounds");
   // Opening the window and its GL context is mostly the driver loading and starting on this
   // thread. Meanwhile a helper makes the physics world (with its warm-up step) and compiles the
   // first scene's template: neither touches GL, the world, or anything the opening touches, and
@@ -143,9 +146,6 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
 
   engine::GraphicsSystem& g = engine::GraphicsSystem::install(w, gc, &screen_);
   w.adoptSystem(physics.get());
-  // The game's sounds are all loaded when its first scene wakes: they decode on a helper thread
-  // meanwhile. Started once the GL driver is open, whose loading the helper would only slow down.
-  if (g.rendering()) resources_.preloadAll<engine::AudioClip>("Sounds");
   graphics_ = &g;
   // Headless, nothing is drawn: the interface builds no draw list either.
   w.addSystem<engine::UiRenderSystem>(g.rendering() ? &g.drawList() : nullptr);

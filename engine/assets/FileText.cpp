@@ -25,12 +25,16 @@ bool readFileText(const std::filesystem::path& file, std::uintmax_t maxBytes, st
     error = "is a folder, not a file";
     return false;
   }
+  // A file's size, when it has one, is the first piece read (and a byte more, to see the end):
+  // a small file is read in one piece and kept in no more room than it needs.
+  std::uintmax_t firstPiece = 0;
   if (std::filesystem::is_regular_file(status)) {
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     if (!ec && size > maxBytes) {
       error = "file is " + std::to_string(size) + " bytes, " + overLimit(maxBytes);
       return false;
     }
+    if (!ec) firstPiece = size + 1;
   }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
@@ -43,7 +47,8 @@ bool readFileText(const std::filesystem::path& file, std::uintmax_t maxBytes, st
   constexpr size_t kPiece = 64 * 1024;
   while (in && out.size() <= maxBytes) {
     const size_t before = out.size();
-    const size_t want = static_cast<size_t>(std::min<std::uintmax_t>(kPiece, maxBytes + 1 - before));
+    const std::uintmax_t piece = before == 0 && firstPiece > 0 ? firstPiece : kPiece;
+    const size_t want = static_cast<size_t>(std::min<std::uintmax_t>(piece, maxBytes + 1 - before));
     out.resize(before + want);
     in.read(out.data() + before, static_cast<std::streamsize>(want));
     out.resize(before + static_cast<size_t>(in.gcount()));

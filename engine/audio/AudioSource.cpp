@@ -21,6 +21,7 @@ AudioVoice* AudioSource::voice() {
   if (!awoken()) return nullptr;
   system_ = AudioSystem::of(world());
   AudioDevice* device = system_ ? &system_->device() : nullptr;
+  if (voice_) return voice_.get();  // opening the device made the voices of the sources waiting for it
   if (!device) {
     Log::warning("AudioSource on '" + gameObject().name() + "': the world has no AudioSystem; playing silently");
     World* w = &world();
@@ -213,6 +214,15 @@ void AudioSource::followTransform() {
 }
 
 void AudioSource::onEnable() {
+  // A source with nothing to play yet leaves a device that waits to open closed (a window's first
+  // frame does not wait for the sound system): it gets its voice when the device opens.
+  if (!voice_ && !(playOnAwake_ && clip_) && awoken()) {
+    if (AudioSystem* waiting = AudioSystem::of(world()); waiting && !waiting->deviceOpen()) {
+      system_ = waiting;
+      system_->addSource(*this);
+      return;
+    }
+  }
   AudioVoice* v = voice();
   if (system_) system_->addSource(*this);
   if (v && playOnAwake_ && clip_) v->play();

@@ -99,6 +99,8 @@ class AudioSource : public Component {
   void onDestroy() override;
 
  private:
+  friend class AudioSystem;  // makes the voices of the sources that waited for its device
+
   AudioVoice* voice();
   bool canPlay(const char* what) const;
   void applyAll(AudioVoice& voice);

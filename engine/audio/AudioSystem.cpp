@@ -30,11 +30,21 @@ AudioSystem::AudioSystem(AudioDeviceSettings settings) : AudioSystem(std::move(s
 
 AudioSystem::AudioSystem(AudioDeviceSettings settings, bool openAfterFirstFrame)
     : world_(std::make_shared<World*>(nullptr)), settings_(withWorldClock(std::move(settings), world_)) {
-  if (!openAfterFirstFrame) device();
+  if (!openAfterFirstFrame) {
+    device();
+  } else if (settings_.mode != AudioMode::None) {
+    // Opening a sound output loads its libraries and talks to the sound server: a helper does it
+    // while the scene is built, and the device is taken from it when first needed.
+    opening_ = std::async(std::launch::async, [settings = settings_] { return AudioDevice::open(settings); });
+  }
 }
 
 AudioDevice& AudioSystem::device() {
-  if (!device_) device_.emplace(AudioDevice::open(settings_));
+  if (!device_) {
+    device_.emplace(opening_.valid() ? opening_.get() : AudioDevice::open(settings_));
+    // Sources enabled while it waited get their voices now, not at their first sound in play.
+    for (AudioSource* source : sources_) source->voice();
+  }
   return *device_;
 }
 

@@ -4,6 +4,7 @@
 #include "engine/core/System.h"
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,7 +26,9 @@ class AudioSystem : public System {
   /// headless runs and tests see clips end as frames advance, whatever the time scale.
   explicit AudioSystem(AudioDeviceSettings settings = {});
   /// With `openAfterFirstFrame` the device opens at the end of the second frame, or earlier when
-  /// a sound needs it: a window's first frame does not wait for the sound system.
+  /// a sound needs it: a window's first frame does not wait for the sound system. Sources enabled
+  /// meanwhile get their voices when it opens. A sound output (not None) is opened meanwhile on a
+  /// helper thread.
   AudioSystem(AudioDeviceSettings settings, bool openAfterFirstFrame);
   ~AudioSystem() override;
 
@@ -54,6 +57,7 @@ class AudioSystem : public System {
   std::shared_ptr<World*> world_;
   AudioDeviceSettings settings_;  ///< until the device opens
   std::optional<AudioDevice> device_;
+  std::future<AudioDevice> opening_;  ///< a deferred output being opened on a helper thread
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;
   const AudioListener* posedListener_ = nullptr;

@@ -36,7 +36,6 @@ struct LogState {
   std::vector<Recent> recent;
   /// Texts of forgotten entries, kept with their room for the next lines.
   std::vector<std::string> spare;
-  std::vector<std::string> contexts;  // innermost last
   /// Where the count lines of repeated lines are put together, with its room kept.
   std::string summary;
   std::mutex mutex;  // lines may come from helper threads; the state is touched under it
@@ -164,33 +163,31 @@ void Log::info(std::string_view message) { write(LogLevel::Info, message); }
 void Log::warning(std::string_view message) { write(LogLevel::Warning, message); }
 void Log::error(std::string_view message) { write(LogLevel::Error, message); }
 
+// Each thread's own scopes, innermost last: a helper's line never names what the main thread is
+// doing at the time, and scopes opened on two threads do not end each other's.
+namespace {
+thread_local std::vector<std::string> tContexts;
+}  // namespace
+
 void Log::write(LogLevel level, std::string_view message) {
   LogState& s = state();
   std::shared_ptr<const Sink> sink;
   std::string withContext;
+  if (level != LogLevel::Info && !tContexts.empty()) {
+    withContext.append(message).append(" (in ").append(tContexts.back()).append(")");
+    message = withContext;
+  }
   {
     std::lock_guard<std::mutex> lock(s.mutex);
-    if (level != LogLevel::Info && !s.contexts.empty()) {
-      withContext.append(message).append(" (in ").append(s.contexts.back()).append(")");
-      message = withContext;
-    }
     s.write(level, message);
     sink = s.sink;
   }
   if (sink && *sink) (*sink)(level, message);
 }
 
-LogContext::LogContext(std::string where) {
-  LogState& s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.contexts.push_back(std::move(where));
-}
+LogContext::LogContext(std::string where) { tContexts.push_back(std::move(where)); }
 
-LogContext::~LogContext() {
-  LogState& s = state();
-  std::lock_guard<std::mutex> lock(s.mutex);
-  s.contexts.pop_back();
-}
+LogContext::~LogContext() { tContexts.pop_back(); }
 
 Log::Sink Log::setSink(Sink sink) {
   LogState& s = state();

@@ -45,7 +45,8 @@ class Log {
 
 /// While alive, warnings and errors get " (in <where>)" appended, so that a line written deep in a
 /// creation step still names the file it came from: copies of a template name it this way.
-/// Scopes nest; the innermost one is named. Main thread only.
+/// Scopes nest; the innermost one is named. Scopes belong to the thread that opens them: lines of
+/// other threads meanwhile do not name them.
 class LogContext {
  public:
   explicit LogContext(std::string where);

@@ -1,12 +1,20 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/Log.h"
 
 namespace engine {
 
-World::World() : routines_(*this), random_(std::random_device{}()) {
+namespace {
+uint64_t nextWorldSerial() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+World::World() : serial_(nextWorldSerial()), routines_(*this), random_(std::random_device{}()) {
   behaviours_.reserve(1024);
   for (auto& list : stepLists_) list.reserve(1024);
   pendingStart_.reserve(256);

@@ -134,6 +134,9 @@ class World {
   /// enabled or disabled. Walkers keep what they found until it changes.
   uint64_t hierarchyVersion() const { return hierarchyVersion_; }
   void hierarchyChanged() { ++hierarchyVersion_; }
+  /// Different for every world made in the process: with hierarchyVersion(), what a walk found
+  /// can be remembered without mistaking a later world (at the same address) for this one.
+  uint64_t serial() const { return serial_; }
 
   /// Every component of a given type on live objects, active in the hierarchy (or not).
   template <class T>
@@ -195,6 +198,7 @@ class World {
   std::vector<std::pair<const std::type_info*, void*>> services_;
   mutable std::vector<std::pair<const std::type_info*, void*>> systemCache_;
   uint64_t hierarchyVersion_ = 1;
+  uint64_t serial_;
   Time time_;
   RoutineScheduler routines_;
   std::mt19937 random_;

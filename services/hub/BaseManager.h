@@ -33,6 +33,7 @@ class BaseManager : public engine::Behaviour {
 
  private:
   static bool IsInit() { return PGMANAGER && CROSSPROMO; }
+  void walkForHubAndBox();
 
   static engine::Ref<PGManager> PGMANAGER;
   static engine::Ref<Ads> CROSSPROMO;

@@ -111,5 +111,22 @@ TEST(FileTextTest, ReadsUpToItsCapFromFilesDevicesAndPipesAndNoFurther) {
   EXPECT_EQ(text, "[1, 2, 3]");
 }
 
+// Files of any size up to the cap come back whole, around the sizes where reading takes pieces.
+TEST(FileTextTest, FilesComeBackWholeWhateverTheirSize) {
+  TempAssets files;
+  for (const size_t size : {size_t{0}, size_t{1}, size_t{65535}, size_t{65536}, size_t{65537}, size_t{200001}}) {
+    SCOPED_TRACE(size);
+    std::string content(size, ' ');
+    for (size_t i = 0; i < size; ++i) content[i] = static_cast<char>('a' + i % 23);
+    const std::filesystem::path file = files.root() / ("f" + std::to_string(size));
+    std::ofstream(file, std::ios::binary) << content;
+    std::string text = "left from before", error;
+    ASSERT_TRUE(readFileText(file, 1 << 20, text, error)) << error;
+    EXPECT_TRUE(text == content);
+    ASSERT_TRUE(readFileText(file, size, text, error)) << "exactly at the cap";
+    EXPECT_EQ(text.size(), size);
+  }
+}
+
 }  // namespace
 }  // namespace engine::test

@@ -116,6 +116,32 @@ TEST(AudioAllocationTest, AudioSystemFrameStepAllocatesNothing) {
   }
 }
 
+// Sources enabled before a deferred device opens get their voices when it opens: their first
+// sound in play, after the device is open, allocates nothing.
+TEST(AudioAllocationTest, SourcesEnabledBeforeTheDeviceOpensPlayWithoutAllocating) {
+  World world;
+  AudioSystem& audio = world.addSystem<AudioSystem>(AudioDeviceSettings{.mode = AudioMode::None}, true);
+  auto clip = test::toneClip(0.05);
+  std::vector<AudioSource*> sources;
+  for (int i = 0; i < 4; ++i) {
+    GameObject& holder = world.createObject("Effect");
+    AudioSource& source = holder.addComponent<AudioSource>();
+    source.setPlayOnAwake(false);
+    source.setClip(clip);
+    sources.push_back(&source);
+  }
+  ASSERT_FALSE(audio.deviceOpen());
+  world.runFrame(1.0 / 60.0);
+  world.runFrame(1.0 / 60.0);
+  ASSERT_TRUE(audio.deviceOpen());
+  gAllocations = 0;
+  gCounting = true;
+  for (AudioSource* source : sources) source->play();
+  gCounting = false;
+  EXPECT_EQ(gAllocations, 0);
+  for (AudioSource* source : sources) EXPECT_TRUE(source->isPlaying());
+}
+
 // Guards the counter itself: a frame that does allocate is seen.
 TEST(AudioAllocationTest, CounterSeesAllocations) {
   gAllocations = 0;

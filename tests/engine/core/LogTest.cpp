@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -99,6 +101,33 @@ TEST(LogContextTest, WarningsAndErrorsNameTheInnermostContextWhileItLasts) {
   EXPECT_EQ(capture.lines()[2].text, "third");
   EXPECT_EQ(capture.lines()[3].text, "fourth (in a copy of Scenes/Main.json)");
   EXPECT_EQ(capture.lines()[4].text, "fifth");
+}
+
+// A helper thread's lines name its own scope, never the one the main thread is in meanwhile, and
+// neither thread's scope ends the other's.
+TEST(LogContextTest, EachThreadsLinesNameOnlyItsOwnContext) {
+  LogCapture capture;
+  {
+    LogContext main("a copy of Scenes/Main.json");
+    std::promise<void> helperInScope, mainLogged;
+    std::thread helper([&] {
+      Log::error("helper, no scope");
+      LogContext own("the sounds");
+      helperInScope.set_value();
+      mainLogged.get_future().wait();
+      Log::warning("helper, in its scope");
+    });
+    helperInScope.get_future().wait();
+    Log::error("main, helper in its scope");
+    mainLogged.set_value();
+    helper.join();
+    Log::error("main, helper gone");
+  }
+  ASSERT_EQ(capture.lines().size(), 4u);
+  EXPECT_EQ(capture.lines()[0].text, "helper, no scope");
+  EXPECT_EQ(capture.lines()[1].text, "main, helper in its scope (in a copy of Scenes/Main.json)");
+  EXPECT_EQ(capture.lines()[2].text, "helper, in its scope (in the sounds)");
+  EXPECT_EQ(capture.lines()[3].text, "main, helper gone (in a copy of Scenes/Main.json)");
 }
 
 }  // namespace

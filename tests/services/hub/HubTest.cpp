@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "ServiceFixture.h"
+#include "services/ads/Ads.h"
 #include "engine/platform/SystemLocale.h"
 #include "services/hub/BuildKind.h"
 #include "tests/support/AllocationCounter.h"
@@ -31,6 +32,20 @@ TEST_F(HubTest, TheFirstLaunchCountsOneAndRecordsTodayWithoutARetentionEvent) {
   launchOn(2024, 3, 14);
   EXPECT_FALSE(hub->IsFirstTimeAppLaunched());
   EXPECT_EQ(prefs.getString("PG_PLAYER_FIRST_DAY"), "2024-03-14") << "written once";
+}
+
+// Managers that wake before the cross-promotion box exists find nothing; one that wakes after it
+// came finds it, even though the ones before had looked in vain.
+TEST_F(HubTest, AManagerWakingAfterTheCrossPromotionBoxCameFindsIt) {
+  launchOn(2024, 3, 14);
+  ASSERT_EQ(BaseManager::crossPromo(), nullptr);
+  engine::GameObject& root = world->createObject("CrossPromo");
+  root.setActive(false);  // found inactive too, and not awake itself
+  Ads& box = root.addComponent<Ads>();
+  EXPECT_EQ(BaseManager::crossPromo(), nullptr) << "nothing has looked yet";
+  world->createObject("Late", &hub->gameObject()).addComponent<NoInternetManager>();
+  EXPECT_EQ(BaseManager::crossPromo(), &box);
+  EXPECT_EQ(BaseManager::pgManager(), hub);
 }
 
 TEST_F(HubTest, EveryManagerIsCollectedAndTheAbsentOnesAreNamedOnce) {
