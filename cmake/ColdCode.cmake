@@ -1,0 +1,60 @@
+# Code that the test runs spend little of their time in: the service layer, the platform SDK
+# stand-ins, networking, the development backend and the component registrations (run when the
+# types are registered and when a template copy is made, not in a frame's simulation). The CI build
+# compiles it with SNIPDROP_COLD_COMPILE_OPTIONS (scripts/test.sh: -O0, about half the compile time
+# under the sanitizers); the level checker and the scenario tests spend their time in the engine's
+# core, physics and rope, which keep the build type's flags. New files in these folders are covered
+# without further ado.
+set(SNIPDROP_COLD_COMPILE_OPTIONS "" CACHE STRING
+  "Extra compile options for the service layer, the SDK stand-ins, networking, the backend and the component registrations")
+
+function(_snipdrop_collect_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    _snipdrop_collect_targets(${sub} sub_targets)
+    list(APPEND targets ${sub_targets})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# Called once, after every target is defined (top-level CMakeLists.txt).
+function(snipdrop_apply_cold_compile_options)
+  if(SNIPDROP_COLD_COMPILE_OPTIONS STREQUAL "")
+    return()
+  endif()
+  set(cold_dirs services backend engine/sdk engine/net)
+  _snipdrop_collect_targets(${PROJECT_SOURCE_DIR} targets)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    set(cold "")
+    foreach(source ${sources})
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${source_dir} NORMALIZE OUTPUT_VARIABLE path)
+      cmake_path(RELATIVE_PATH path BASE_DIRECTORY ${PROJECT_SOURCE_DIR} OUTPUT_VARIABLE relative)
+      set(is_cold FALSE)
+      foreach(dir ${cold_dirs})
+        if(relative MATCHES "^${dir}/")
+          set(is_cold TRUE)
+        endif()
+      endforeach()
+      if(relative MATCHES "Registration\\.cpp$" AND NOT relative MATCHES "^(tests|bench)/")
+        set(is_cold TRUE)
+      endif()
+      if(is_cold)
+        list(APPEND cold ${path})
+      endif()
+    endforeach()
+    if(cold)
+      set_source_files_properties(${cold} TARGET_DIRECTORY ${target} PROPERTIES COMPILE_OPTIONS
+        "${SNIPDROP_COLD_COMPILE_OPTIONS}")
+    endif()
+  endforeach()
+endfunction()
