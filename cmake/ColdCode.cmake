@@ -1,12 +1,11 @@
 # Code that the test runs spend little of their time in: the service layer, the platform SDK
-# stand-ins, networking, the development backend and the component registrations (run when the
-# types are registered and when a template copy is made, not in a frame's simulation). The CI build
-# compiles it with SNIPDROP_COLD_COMPILE_OPTIONS (scripts/test.sh: -O0, about half the compile time
-# under the sanitizers); the level checker and the scenario tests spend their time in the engine's
-# core, physics and rope, which keep the build type's flags. New files in these folders are covered
-# without further ado.
+# stand-ins, networking and the development backend. The CI build compiles it with
+# SNIPDROP_COLD_COMPILE_OPTIONS (scripts/test.sh: -O0, about a third less compile time under the
+# sanitizers); the level checker and the scenario tests spend their time in the engine's core,
+# physics, rope and template loading, which keep the build type's flags. New files in these
+# folders are covered without further ado.
 set(SNIPDROP_COLD_COMPILE_OPTIONS "" CACHE STRING
-  "Extra compile options for the service layer, the SDK stand-ins, networking, the backend and the component registrations")
+  "Extra compile options for the service layer, the SDK stand-ins, networking and the backend")
 
 function(_snipdrop_collect_targets dir out)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -45,9 +44,6 @@ function(snipdrop_apply_cold_compile_options)
           set(is_cold TRUE)
         endif()
       endforeach()
-      if(relative MATCHES "Registration\\.cpp$" AND NOT relative MATCHES "^(tests|bench)/")
-        set(is_cold TRUE)
-      endif()
       if(is_cold)
         list(APPEND cold ${path})
       endif()

@@ -13,7 +13,7 @@ build="$root/build-test"
 # The test and benchmark programs' own sources build at -O0: under the sanitizers that halves
 # their compile time, about half of the whole build, while the code under test keeps -O1. So does
 # the code the tests spend little time in (cmake/ColdCode.cmake: the service layer, the SDK
-# stand-ins, networking, the backend, the component registrations). The benchmarks are built to
+# stand-ins, networking, the backend). The benchmarks are built to
 # prove they build, not run: their own sources skip the sanitizers (still with -Werror).
 debug_flags="-O1 -g1"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSNIPDROP_SANITIZE=ON -DSNIPDROP_WERROR=ON \
