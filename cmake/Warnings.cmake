@@ -35,12 +35,30 @@ option(SNIPDROP_JSON_ONCE "Compile nlohmann::json's instantiations once (snipdro
 add_library(snipdrop_options INTERFACE)
 target_link_libraries(snipdrop_options INTERFACE snipdrop_flags)
 if(SNIPDROP_JSON_ONCE)
-  add_library(snipdrop_json STATIC cmake/json/JsonInstances.cpp cmake/json/OrderedJsonInstances.cpp
-    cmake/json/JsonCodecInstances.cpp)
+  add_library(snipdrop_json STATIC cmake/json/JsonInstances.cpp cmake/json/JsonCodecInstances.cpp)
   target_include_directories(snipdrop_json SYSTEM BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/cmake/include)
   target_link_libraries(snipdrop_json PUBLIC nlohmann_json::nlohmann_json PRIVATE snipdrop_flags)
   target_link_libraries(snipdrop_options INTERFACE snipdrop_json)
 endif()
+
+# snipdrop_compiled_targets(<dir> <out>): the targets defined in <dir> and below it that compile
+# sources (executables and static, shared and object libraries).
+function(snipdrop_compiled_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(compiled "")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+      list(APPEND compiled ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    snipdrop_compiled_targets(${sub} sub_targets)
+    list(APPEND compiled ${sub_targets})
+  endforeach()
+  set(${out} ${compiled} PARENT_SCOPE)
+endfunction()
 
 # Helper for module folders: adds sources to a layer target only when the file list is non-empty.
 function(snipdrop_test name)
