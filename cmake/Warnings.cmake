@@ -18,8 +18,10 @@ if(SNIPDROP_FUZZ)
     -fno-sanitize=function -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_link_options(snipdrop_flags INTERFACE -fsanitize=address,undefined)
 elseif(SNIPDROP_SANITIZE)
-  target_compile_options(snipdrop_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-    -fno-sanitize-recover=undefined)
+  # A target with the property SNIPDROP_UNSANITIZED set compiles its own sources without the
+  # sanitizers (it still links their runtime, for the libraries it uses): see SNIPDROP_BENCH_SANITIZE.
+  target_compile_options(snipdrop_flags INTERFACE
+    $<$<NOT:$<BOOL:$<TARGET_PROPERTY:SNIPDROP_UNSANITIZED>>>:-fsanitize=address,undefined;-fno-omit-frame-pointer;-fno-sanitize-recover=undefined>)
   target_link_options(snipdrop_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
@@ -27,13 +29,36 @@ endif()
 # optimise the same parser, writer and value code again (under the sanitizers, most of such a
 # file's compile time). cmake/include/nlohmann/json.hpp, found first for <nlohmann/json.hpp>,
 # declares those instantiations extern; snipdrop_json compiles them once.
-add_library(snipdrop_json STATIC cmake/json/JsonInstances.cpp cmake/json/OrderedJsonInstances.cpp
-  cmake/json/JsonCodecInstances.cpp)
-target_include_directories(snipdrop_json SYSTEM BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/cmake/include)
-target_link_libraries(snipdrop_json PUBLIC nlohmann_json::nlohmann_json PRIVATE snipdrop_flags)
-
+# That pays off where many files use JSON; a build of a few targets that use little of it (the
+# fuzz targets) is quicker with SNIPDROP_JSON_ONCE=OFF, every file compiling what it uses.
+option(SNIPDROP_JSON_ONCE "Compile nlohmann::json's instantiations once (snipdrop_json)" ON)
 add_library(snipdrop_options INTERFACE)
-target_link_libraries(snipdrop_options INTERFACE snipdrop_flags snipdrop_json)
+target_link_libraries(snipdrop_options INTERFACE snipdrop_flags)
+if(SNIPDROP_JSON_ONCE)
+  add_library(snipdrop_json STATIC cmake/json/JsonInstances.cpp cmake/json/JsonCodecInstances.cpp)
+  target_include_directories(snipdrop_json SYSTEM BEFORE PUBLIC ${PROJECT_SOURCE_DIR}/cmake/include)
+  target_link_libraries(snipdrop_json PUBLIC nlohmann_json::nlohmann_json PRIVATE snipdrop_flags)
+  target_link_libraries(snipdrop_options INTERFACE snipdrop_json)
+endif()
+
+# snipdrop_compiled_targets(<dir> <out>): the targets defined in <dir> and below it that compile
+# sources (executables and static, shared and object libraries).
+function(snipdrop_compiled_targets dir out)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  set(compiled "")
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "UTILITY")
+      list(APPEND compiled ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${subdirs})
+    snipdrop_compiled_targets(${sub} sub_targets)
+    list(APPEND compiled ${sub_targets})
+  endforeach()
+  set(${out} ${compiled} PARENT_SCOPE)
+endfunction()
 
 # Helper for module folders: adds sources to a layer target only when the file list is non-empty.
 function(snipdrop_test name)

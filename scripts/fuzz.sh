@@ -11,12 +11,14 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-30}"
 bash "$root/scripts/setup.sh"
 build="$root/build-fuzz"
+# -O1, the usual level for fuzzing under the sanitizers: about two thirds of -O2's compile time.
 # Line tables only (-g1): the sanitizers' reports keep their file and line, the build a fraction
-# of the disk.
-flags="-O2 -g1 -DNDEBUG"
+# of the disk. The fuzz targets use little of nlohmann::json: each file compiles what it uses
+# (SNIPDROP_JSON_ONCE=OFF) instead of the whole library being instantiated once.
+flags="-O1 -g1 -DNDEBUG"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSNIPDROP_FUZZ=ON \
-  -DSNIPDROP_TESTS=OFF -DSNIPDROP_BENCH=OFF "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" \
-  >/dev/null
+  -DSNIPDROP_TESTS=OFF -DSNIPDROP_BENCH=OFF -DSNIPDROP_JSON_ONCE=OFF \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" >/dev/null
 cmake --build "$build" --target fuzzers
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

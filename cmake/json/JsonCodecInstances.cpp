@@ -3,4 +3,3 @@
 #include <nlohmann/json.hpp>
 
 SNIPDROP_JSON_CODEC_INSTANCES(, nlohmann::json)
-SNIPDROP_JSON_CODEC_INSTANCES(, nlohmann::ordered_json)

@@ -1,8 +1,8 @@
 // Our targets find this file for <nlohmann/json.hpp> (a system include folder of snipdrop_options,
 // searched before /usr/include). It includes the library's own header and declares the
 // instantiations that every translation unit using JSON would otherwise compile and optimise
-// again: the two JSON types we use, their readers for the inputs we parse (std::string, a char
-// range, a stream) and their writers. cmake/json/*.cpp define them, once per build.
+// again: the JSON type we use, its readers for the inputs we parse (std::string, a char
+// range, a stream) and its writer. cmake/json/*.cpp define them, once per build.
 #pragma once
 
 #include_next <nlohmann/json.hpp>
@@ -12,9 +12,10 @@
 // compiles its own copies, slower but the same code).
 #if NLOHMANN_JSON_VERSION_MAJOR == 3 && NLOHMANN_JSON_VERSION_MINOR == 11
 
-// The value types themselves (every member that is not a template).
+// The value type itself (every member that is not a template). nlohmann::ordered_json, written
+// by a few files of the analytics service only, is left to them: instantiating all of it once
+// took longer than those files take to compile what they use.
 #define SNIPDROP_JSON_VALUE_INSTANCES(KIND) KIND template class nlohmann::basic_json<>;
-#define SNIPDROP_ORDERED_JSON_VALUE_INSTANCES(KIND) KIND template class nlohmann::basic_json<nlohmann::ordered_map>;
 
 // Readers and writers of both types.
 #define SNIPDROP_JSON_READER(KIND, JSON, INPUT)                                                    \
@@ -30,12 +31,9 @@
 
 #ifndef SNIPDROP_JSON_INSTANCES_HERE
 SNIPDROP_JSON_VALUE_INSTANCES(extern)
-SNIPDROP_ORDERED_JSON_VALUE_INSTANCES(extern)
 SNIPDROP_JSON_CODEC_INSTANCES(extern, nlohmann::json)
-SNIPDROP_JSON_CODEC_INSTANCES(extern, nlohmann::ordered_json)
 #endif
 #else
 #define SNIPDROP_JSON_VALUE_INSTANCES(KIND)
-#define SNIPDROP_ORDERED_JSON_VALUE_INSTANCES(KIND)
 #define SNIPDROP_JSON_CODEC_INSTANCES(KIND, JSON)
 #endif

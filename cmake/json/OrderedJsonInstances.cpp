@@ -1,5 +1,0 @@
-// nlohmann::ordered_json's members, compiled once (see cmake/include/nlohmann/json.hpp).
-#define SNIPDROP_JSON_INSTANCES_HERE
-#include <nlohmann/json.hpp>
-
-SNIPDROP_ORDERED_JSON_VALUE_INSTANCES()
