@@ -47,16 +47,17 @@ bool OverlayPass::init(const ShaderCache* cache) {
     const char* name;
     const char* fragment;
   };
-  const Source sources[static_cast<size_t>(Kind::Count)] = {
+  const Source sources[static_cast<size_t>(Mode::Count)] = {
       {"overlay images", shaders::kOverlayImageFragment},
-      {"overlay texts and fills", shaders::kOverlayTextOrFillFragment},
+      {"overlay texts", shaders::kOverlayTextFragment},
       {"overlay shaped images", shaders::kOverlayShapedImageFragment},
+      {"overlay shaped fills", shaders::kOverlayShapedFillFragment},
   };
-  for (size_t i = 0; i < static_cast<size_t>(Kind::Count); ++i) {
+  for (size_t i = 0; i < static_cast<size_t>(Mode::Count); ++i) {
     programs_[i].program.set(sources[i].name, shaders::kOverlayVertex, sources[i].fragment, cache);
   }
   // Texts and rounded fills are on every screen: a failure to build them fails the renderer now.
-  if (!program(Kind::TextOrFill)) return false;
+  if (!program(Mode::Text) || !program(Mode::ShapedFill)) return false;
 
   gl::GenVertexArrays(1, &vao_);
   gl::BindVertexArray(vao_);
@@ -85,28 +86,13 @@ bool OverlayPass::init(const ShaderCache* cache) {
   return true;
 }
 
-OverlayPass::Kind OverlayPass::kindOf(Mode mode) {
-  switch (mode) {
-    case Mode::Image:
-      return Kind::Image;
-    case Mode::ShapedImage:
-      return Kind::ShapedImage;
-    case Mode::Text:
-    case Mode::ShapedFill:
-    case Mode::Count:
-      break;
-  }
-  return Kind::TextOrFill;
-}
-
-const ShaderProgram* OverlayPass::program(Kind kind) {
-  Program& p = programs_[static_cast<size_t>(kind)];
+const ShaderProgram* OverlayPass::program(Mode mode) {
+  Program& p = programs_[static_cast<size_t>(mode)];
   bool built = false;
   const ShaderProgram* program = p.program.get(&built);
   if (built) {
     p.uScreen = program->uniform("uScreen");
     p.uTexture = program->uniform("uTexture");
-    p.uFill = kind == Kind::TextOrFill ? program->uniform("uFill") : -1;
   }
   return program;
 }
@@ -243,26 +229,16 @@ void OverlayPass::drawBatches(const FrameContext& frame, FrameStats& stats) {
   gl::Enable(GL_BLEND);
   gl::BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const Program* current = nullptr;
-  int fill = -1;  // uFill of the current program, -1 until set
   uint32_t boundTexture = 0;
   for (const Batch& batch : batches_) {
-    const Kind kind = kindOf(batch.mode);
-    const ShaderProgram* program = this->program(kind);
+    const ShaderProgram* program = this->program(batch.mode);
     if (!program) continue;  // logged when it failed to build
-    const Program& p = programs_[static_cast<size_t>(kind)];
+    const Program& p = programs_[static_cast<size_t>(batch.mode)];
     if (&p != current) {
       program->use();
       gl::Uniform2f(p.uScreen, static_cast<float>(frame.viewport.x), static_cast<float>(frame.viewport.y));
       gl::Uniform1i(p.uTexture, 0);
       current = &p;
-      fill = -1;
-    }
-    if (kind == Kind::TextOrFill) {
-      const int wanted = batch.mode == Mode::ShapedFill ? 1 : 0;
-      if (wanted != fill) {
-        gl::Uniform1i(p.uFill, wanted);
-        fill = wanted;
-      }
     }
     if (batch.texture != 0 && batch.texture != boundTexture) {
       gl::BindTexture(GL_TEXTURE_2D, batch.texture);

@@ -47,8 +47,9 @@ class OverlayPass {
     float localX, localY;
     float shape[4];
   };
-  // Plain rectangles are filled by the rounded ones' branch, with a shape whose edge lies far
-  // outside the quad (full coverage, the same pixels).
+  // Each kind of quad has its own program. Plain rectangles are filled by the rounded ones'
+  // program, with a shape whose edge lies far outside the quad (full coverage, the same pixels):
+  // one program fewer for a software driver to compile at the first frame.
   enum class Mode : uint8_t { Image, Text, ShapedImage, ShapedFill, Count };
   struct Batch {
     Mode mode;
@@ -64,17 +65,13 @@ class OverlayPass {
   /// Uploads the quads collected and draws them batch by batch.
   void drawBatches(const FrameContext& frame, FrameStats& stats);
 
-  // Texts and fills share one program, uFill picking the branch: both are on every screen, and a
-  // software driver builds code for each program at its first draw.
-  enum class Kind : uint8_t { Image, TextOrFill, ShapedImage, Count };
-  static Kind kindOf(Mode mode);
   struct Program {
     DeferredProgram program;  // images' programs are built at the first image
-    int uScreen = -1, uTexture = -1, uFill = -1;
+    int uScreen = -1, uTexture = -1;
   };
-  /// The program of `kind`, built (and its uniforms found) at its first use; null if it does not build.
-  const ShaderProgram* program(Kind kind);
-  Program programs_[static_cast<size_t>(Kind::Count)];
+  /// The program of `mode`, built (and its uniforms found) at its first use; null if it does not build.
+  const ShaderProgram* program(Mode mode);
+  Program programs_[static_cast<size_t>(Mode::Count)];
   uint32_t vao_ = 0;
   uint32_t indexBuffer_ = 0;
   size_t indexQuads_ = 0;

@@ -183,9 +183,10 @@ void main() {
 }
 )";
 
-// Images have fragment shaders of their own: a software rasterizer may run every branch of a
-// shader for every fragment, so one shader for all kinds would make a plain image pay for the
-// rounded-rectangle distance too. Plain fills share the rounded fills' code.
+// Each kind of overlay quad has its own fragment shader: a software rasterizer runs every
+// branch of a shader for every fragment, so one shader for all kinds would make a plain image
+// pay for the rounded-rectangle distance too. Plain fills are the exception: they are few and
+// small, and share the rounded fills' shader (one compile fewer at the first frame).
 #define SNIPDROP_OVERLAY_INPUTS \
   "#version 330 core\n"         \
   "in vec2 vUv;\n"              \
@@ -213,6 +214,16 @@ void main() {
 }
 )";
 
+const char* const kOverlayTextFragment = SNIPDROP_OVERLAY_INPUTS R"(
+void main() {
+  // Red is the glyph coverage, green the outline's; the fill sits over the outline.
+  vec4 t = texture(uTexture, vUv);
+  float fill = t.r * vColor.a;
+  float outline = t.g * vOutline.a * (1.0 - fill);
+  fragColor = vec4(vColor.rgb * fill + vOutline.rgb * outline, fill + outline);
+}
+)";
+
 const char* const kOverlayShapedImageFragment = SNIPDROP_OVERLAY_INPUTS SNIPDROP_OVERLAY_COVERAGE R"(
 void main() {
   vec4 c = texture(uTexture, vUv) * vColor;
@@ -221,21 +232,10 @@ void main() {
 }
 )";
 
-// Texts and fills (plain and rounded) share one program, the branch picked by uFill: both are on
-// every screen, and a software driver builds each program's code at its first draw.
-const char* const kOverlayTextOrFillFragment = SNIPDROP_OVERLAY_INPUTS SNIPDROP_OVERLAY_COVERAGE R"(
-uniform int uFill;
+const char* const kOverlayShapedFillFragment = SNIPDROP_OVERLAY_INPUTS SNIPDROP_OVERLAY_COVERAGE R"(
 void main() {
-  if (uFill != 0) {
-    float a = vColor.a * coverage();
-    fragColor = vec4(vColor.rgb * a, a);
-  } else {
-    // Red is the glyph coverage, green the outline's; the fill sits over the outline.
-    vec4 t = texture(uTexture, vUv);
-    float fill = t.r * vColor.a;
-    float outline = t.g * vOutline.a * (1.0 - fill);
-    fragColor = vec4(vColor.rgb * fill + vOutline.rgb * outline, fill + outline);
-  }
+  float a = vColor.a * coverage();
+  fragColor = vec4(vColor.rgb * a, a);
 }
 )";
 

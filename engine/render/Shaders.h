@@ -14,7 +14,8 @@ extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayImageFragment;
+extern const char* const kOverlayTextFragment;
 extern const char* const kOverlayShapedImageFragment;
-extern const char* const kOverlayTextOrFillFragment;
+extern const char* const kOverlayShapedFillFragment;
 
 }  // namespace engine::shaders
