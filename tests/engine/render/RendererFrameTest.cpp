@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <vector>
+
 #include "GlTestContext.h"
 
 namespace engine {
@@ -152,6 +154,53 @@ TEST(RendererFrame, OverlayShapes) {
   for (int x : {10, 11, 40, 68, 69}) EXPECT_EQ(colorDistance(image.at(x, 420), {0, 0, 255, 255}), 0) << "x " << x;
   EXPECT_LE(colorDistance(image.at(9, 420), kBackdrop), 2);
   EXPECT_LE(colorDistance(image.at(70, 420), kBackdrop), 2);
+}
+
+// Overlay items of different kinds in one frame switch programs, textures and per-kind
+// settings between their draws: each must look exactly as it does drawn alone, whatever kind
+// came before it. Fills and texts alternate both ways, around an image and a rounded fill.
+TEST(RendererFrame, OverlayItemsInARowLookAsEachDrawnAlone) {
+  GL_TEST_CONTEXT(gl);
+  const uint8_t yellow[4] = {255, 230, 0, 255};
+  const TextureId texture = gl->renderer->createTexture(1, 1, yellow, "yellow");
+  const TextStyle style{28, true, 0, 0, TextAlign::Center};
+  using Add = void (*)(DrawList&, TextureId, const TextStyle&);
+  const Add items[] = {
+      [](DrawList& l, TextureId, const TextStyle&) { l.rect({{60.0f, 30.0f}, {100.0f, 40.0f}}, {0.9f, 0.2f, 0.1f, 1.0f}); },
+      [](DrawList& l, TextureId, const TextStyle& s) { l.text("Ab", s, TextPlacement{{60.0f, 100.0f}}); },
+      [](DrawList& l, TextureId, const TextStyle&) {
+        l.rect({{60.0f, 170.0f}, {100.0f, 40.0f}, 0.0f, 12.0f}, {0.1f, 0.3f, 0.9f, 0.8f});
+      },
+      [](DrawList& l, TextureId, const TextStyle& s) { l.text("Cd", s, TextPlacement{{60.0f, 240.0f}}); },
+      [](DrawList& l, TextureId t, const TextStyle&) { l.image({{60.0f, 310.0f}, {60.0f, 40.0f}}, t); },
+      [](DrawList& l, TextureId, const TextStyle& s) { l.text("Ef", s, TextPlacement{{180.0f, 100.0f}}); },
+      [](DrawList& l, TextureId, const TextStyle&) { l.rect({{180.0f, 380.0f}, {80.0f, 50.0f}}, {0.2f, 0.8f, 0.3f, 1.0f}); },
+  };
+  const PixelImage empty = gl->renderAndRead(DrawList{});
+  DrawList all;
+  std::vector<PixelImage> alone;
+  for (Add add : items) {
+    add(all, texture, style);
+    DrawList one;
+    add(one, texture, style);
+    alone.push_back(gl->renderAndRead(one));
+  }
+  const PixelImage together = gl->renderAndRead(all);
+  gl->renderer->destroyTexture(texture);
+
+  for (size_t i = 0; i < alone.size(); ++i) {
+    int drawn = 0;
+    int wrong = 0;
+    for (int y = 0; y < together.height; ++y) {
+      for (int x = 0; x < together.width; ++x) {
+        if (colorDistance(alone[i].at(x, y), empty.at(x, y)) == 0) continue;
+        ++drawn;
+        if (colorDistance(together.at(x, y), alone[i].at(x, y)) != 0) ++wrong;
+      }
+    }
+    EXPECT_GT(drawn, 100) << "item " << i;
+    EXPECT_EQ(wrong, 0) << "item " << i << ": " << wrong << " of its " << drawn << " pixels differ";
+  }
 }
 
 TEST(RendererFrame, ALetterboxedCanvasDrawsOnlyInsideItsRectangle) {
