@@ -39,6 +39,18 @@ std::pair<size_t, size_t> hangingRun(const std::vector<BulletClone::ChainParticl
   return {0, 0};
 }
 
+// The hanging run, when every link along it holds (the articulated and soft ropes copy only an
+// unbroken rope); {0, 0} otherwise.
+std::pair<size_t, size_t> linkedHangingRun(const std::vector<BulletClone::ChainParticle>& particles,
+                                           const std::vector<bool>& links) {
+  const auto [first, last] = hangingRun(particles);
+  if (last <= first) return {0, 0};
+  for (size_t i = first; i < last; ++i) {
+    if (i >= links.size() || !links[i]) return {0, 0};
+  }
+  return {first, last};
+}
+
 }  // namespace
 
 BulletClone::BulletClone(btDiscreteDynamicsWorld& source, Kind kind) {
@@ -209,11 +221,8 @@ int BulletClone::addChain(const std::vector<ChainParticle>& particles, const std
 int BulletClone::addArticulatedRope(const std::vector<ChainParticle>& particles, const std::vector<bool>& links,
                                     float damping) {
   if (multiBodyWorld_ == nullptr) return 0;
-  const auto [first, last] = hangingRun(particles);
+  const auto [first, last] = linkedHangingRun(particles, links);
   if (last <= first) return 0;
-  for (size_t i = first; i < last; ++i) {
-    if (i >= links.size() || !links[i]) return 0;
-  }
   const bool tied = particles[last].on != nullptr && copies_.count(particles[last].on) != 0;
   const size_t freeEnd = tied ? last : last + 1;  // one past the last free particle
   const int count = static_cast<int>(freeEnd - first - 1);
@@ -281,11 +290,8 @@ int BulletClone::addArticulatedRope(const std::vector<ChainParticle>& particles,
 int BulletClone::addSoftRope(const std::vector<ChainParticle>& particles, const std::vector<bool>& links, float damping,
                              int iterations, float stepLength) {
   if (softWorld_ == nullptr) return 0;
-  const auto [first, last] = hangingRun(particles);
+  const auto [first, last] = linkedHangingRun(particles, links);
   if (last <= first) return 0;
-  for (size_t i = first; i < last; ++i) {
-    if (i >= links.size() || !links[i]) return 0;
-  }
   const bool tied = particles[last].on != nullptr && copies_.count(particles[last].on) != 0;
   const int nodes = static_cast<int>(last - first + 1);
   std::vector<btVector3> x;
