@@ -269,8 +269,8 @@ BENCHMARK(BM_GameHeadlessFrame)->Arg(1)->Arg(13)->Iterations(kSteps * 6 / 5)->Re
 
 // `--steps LEVEL none|chain|articulated|soft:N hang|drag STEPS [SUBSTEPS]`: only Bullet's steps of
 // that world (each of SUBSTEPS, by default 8 for the articulated rope, 16 for the soft one and 1
-// for the others), for
-// callgrind (--toggle-collect='BulletClone::step(float)'), then a line with the hold check.
+// for the others), for callgrind (--toggle-collect='BulletClone::step(float)'), then a line with
+// the hold check.
 constexpr int kArticulatedSubsteps = 8;
 constexpr int kSoftSubsteps = 16;
 int stepsOnly(int argc, char** argv) {

@@ -146,7 +146,6 @@ glm::ivec2 Window::drawableSize() const {
   return {w, h};
 }
 
-
 int Window::refreshRate() const {
   SDL_DisplayMode mode{};
   if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
