@@ -45,16 +45,17 @@ OverlayPass::~OverlayPass() {
 bool OverlayPass::init(const ShaderCache* cache) {
   struct Source {
     const char* name;
+    const char* vertex;
     const char* fragment;
   };
   const Source sources[static_cast<size_t>(Mode::Count)] = {
-      {"overlay images", shaders::kOverlayImageFragment},
-      {"overlay texts", shaders::kOverlayTextFragment},
-      {"overlay shaped images", shaders::kOverlayShapedImageFragment},
-      {"overlay shaped fills", shaders::kOverlayShapedFillFragment},
+      {"overlay images", shaders::kOverlayVertex, shaders::kOverlayImageFragment},
+      {"overlay texts", shaders::kOverlayTextVertex, shaders::kOverlayTextFragment},
+      {"overlay shaped images", shaders::kOverlayVertex, shaders::kOverlayShapedImageFragment},
+      {"overlay shaped fills", shaders::kOverlayVertex, shaders::kOverlayShapedFillFragment},
   };
   for (size_t i = 0; i < static_cast<size_t>(Mode::Count); ++i) {
-    programs_[i].program.set(sources[i].name, shaders::kOverlayVertex, sources[i].fragment, cache);
+    programs_[i].program.set(sources[i].name, sources[i].vertex, sources[i].fragment, cache);
   }
   // Texts and rounded fills are on every screen: a failure to build them fails the renderer now.
   if (!program(Mode::Text) || !program(Mode::ShapedFill)) return false;

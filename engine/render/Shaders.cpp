@@ -1,5 +1,7 @@
 #include "engine/render/Shaders.h"
 
+#include "engine/render/ShaderVaryings.h"
+
 namespace engine::shaders {
 
 const char* const kBackgroundVertex = R"(#version 330 core
@@ -34,29 +36,29 @@ void main() {
 }
 )";
 
-const char* const kMeshVertex = R"(#version 330 core
+const char* const kMeshVertex = SNIPDROP_SHARED_VARYINGS_VERTEX R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;      // sRGB, white unless the mesh colours its parts
 uniform mat4 uViewProj;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec3 vTint;
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
-  vWorld = world.xyz;
-  vNormal = uNormalMatrix * aNormal;
-  vTint = pow(clamp(aColor.rgb, 0.0, 1.0), vec3(2.2));
+  // The world point, the normal and the linear tint, the tint split over the slots' spare parts.
+  vec3 tint = pow(clamp(aColor.rgb, 0.0, 1.0), vec3(2.2));
+  vSlot0 = vec4(world.xyz, tint.r);
+  vSlot1 = vec4(uNormalMatrix * aNormal, tint.g);
+  vSlot2 = vec2(tint.b, spareSlot(2).y);
+  vFlat = spareSlot(3);
   gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kMeshFragment = R"(#version 330 core
-in vec3 vWorld;
-in vec3 vNormal;
-in vec3 vTint;            // linear
+const char* const kMeshFragment = SNIPDROP_SHARED_VARYINGS_FRAGMENT R"(
+#define vWorld vSlot0.xyz
+#define vNormal vSlot1.xyz
+#define vTint vec3(vSlot0.w, vSlot1.w, vSlot2.x)  // linear
 uniform vec3 uColor;      // linear
 uniform float uAlpha;
 uniform float uEmissive;
@@ -89,27 +91,27 @@ void main() {
     color = color / (1.0 + max(color - 0.85, 0.0) * 0.8);
   }
   color = pow(clamp(color, 0.0, 1.0), vec3(1.0 / 2.2));
-  fragColor = vec4(color * uAlpha, uAlpha);
+  fragColor = vec4(color * uAlpha, uAlpha) + sharedInputs();
 }
 )";
 
-const char* const kLineVertex = R"(#version 330 core
+const char* const kLineVertex = SNIPDROP_SHARED_VARYINGS_VERTEX R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in float aAcross;
 layout(location = 2) in vec4 aColor;
 uniform mat4 uViewProj;
-out float vAcross;
-out vec4 vColor;
 void main() {
-  vAcross = aAcross;
-  vColor = aColor;
+  vSlot0 = aColor;
+  vSlot1 = spareSlot(1);
+  vSlot2 = vec2(aAcross, spareSlot(2).y);
+  vFlat = spareSlot(3);
   gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
 
-const char* const kLineFragment = R"(#version 330 core
-in float vAcross;
-in vec4 vColor;
+const char* const kLineFragment = SNIPDROP_SHARED_VARYINGS_FRAGMENT R"(
+#define vColor vSlot0
+#define vAcross vSlot2.x
 out vec4 fragColor;
 void main() {
   float t = abs(vAcross);
@@ -118,11 +120,11 @@ void main() {
   float shade = 0.72 + 0.28 * tube + 0.12 * pow(max(1.0 - abs(vAcross - 0.35) * 2.5, 0.0), 2.0);
   float aa = 1.0 - smoothstep(1.0 - 1.5 * fwidth(vAcross), 1.0, t);
   float alpha = vColor.a * aa;
-  fragColor = vec4(min(vColor.rgb * shade, vec3(1.0)) * alpha, alpha);
+  fragColor = vec4(min(vColor.rgb * shade, vec3(1.0)) * alpha, alpha) + sharedInputs();
 }
 )";
 
-const char* const kParticleVertex = R"(#version 330 core
+const char* const kParticleVertex = SNIPDROP_SHARED_VARYINGS_VERTEX R"(
 layout(location = 0) in vec2 aCorner;      // -0.5 .. 0.5
 layout(location = 1) in vec4 aPositionSize;
 layout(location = 2) in vec4 aColor;
@@ -130,25 +132,23 @@ layout(location = 3) in vec2 aRotationShape;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
-out vec2 vCorner;
-out vec4 vColor;
-flat out int vShape;
 void main() {
   float c = cos(aRotationShape.x);
   float s = sin(aRotationShape.x);
   vec2 r = vec2(c * aCorner.x - s * aCorner.y, s * aCorner.x + c * aCorner.y) * aPositionSize.w;
   vec3 world = aPositionSize.xyz + uRight * r.x + uUp * r.y;
-  vCorner = aCorner * 2.0;
-  vColor = aColor;
-  vShape = int(aRotationShape.y + 0.5);
+  vSlot0 = aColor;
+  vSlot1 = spareSlot(1);
+  vSlot2 = aCorner * 2.0;
+  vFlat = vec4(float(int(aRotationShape.y + 0.5)), spareSlot(3).yzw);
   gl_Position = uViewProj * vec4(world, 1.0);
 }
 )";
 
-const char* const kParticleFragment = R"(#version 330 core
-in vec2 vCorner;
-in vec4 vColor;
-flat in int vShape;
+const char* const kParticleFragment = SNIPDROP_SHARED_VARYINGS_FRAGMENT R"(
+#define vColor vSlot0
+#define vCorner vSlot2
+#define vShape int(vFlat.x)
 out vec4 fragColor;
 void main() {
   float d = vShape == 0 ? length(vCorner) : max(abs(vCorner.x), abs(vCorner.y));
@@ -156,61 +156,62 @@ void main() {
   if (aa <= 0.0) discard;
   float shade = vShape == 0 ? 1.0 - 0.18 * d * d : 1.0;
   float alpha = vColor.a * aa;
-  fragColor = vec4(vColor.rgb * shade * alpha, alpha);
+  fragColor = vec4(vColor.rgb * shade * alpha, alpha) + sharedInputs();
 }
 )";
 
-const char* const kOverlayVertex = R"(#version 330 core
-layout(location = 0) in vec2 aPosition;   // pixels, origin top-left
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aOutline;
-layout(location = 5) in vec2 aLocal;      // pixels from the rectangle's centre
-layout(location = 6) in vec4 aShape;      // half width, half height, corner radius, softness
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vOutline;
-out vec2 vLocal;
-flat out vec4 vShape;
-void main() {
-  vUv = aUv;
-  vLocal = aLocal;
-  vShape = aShape;
-  vColor = aColor;
-  vOutline = aOutline;
-  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
-}
-)";
+// The colour, the texture place and the shape go to every kind of quad; the second slot holds
+// the outline's colour for texts and the place within the rectangle for the others.
+#define SNIPDROP_OVERLAY_VERTEX(secondSlot)                                                                     \
+  SNIPDROP_SHARED_VARYINGS_VERTEX                                                                               \
+  "layout(location = 0) in vec2 aPosition;   // pixels, origin top-left\n"                                      \
+  "layout(location = 1) in vec2 aUv;\n"                                                                         \
+  "layout(location = 2) in vec4 aColor;\n"                                                                      \
+  "layout(location = 3) in vec4 aOutline;\n"                                                                    \
+  "layout(location = 5) in vec2 aLocal;      // pixels from the rectangle's centre\n"                           \
+  "layout(location = 6) in vec4 aShape;      // half width, half height, corner radius, softness\n"             \
+  "uniform vec2 uScreen;\n"                                                                                     \
+  "void main() {\n"                                                                                             \
+  "  vSlot0 = aColor;\n"                                                                                        \
+  "  vSlot1 = " secondSlot ";\n"                                                                                \
+  "  vSlot2 = aUv;\n"                                                                                           \
+  "  vFlat = aShape;\n"                                                                                         \
+  "  gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);\n" \
+  "}\n"
+
+const char* const kOverlayVertex = SNIPDROP_OVERLAY_VERTEX("vec4(aLocal, spareSlot(1).zw)");
+const char* const kOverlayTextVertex = SNIPDROP_OVERLAY_VERTEX("aOutline");
+
+#undef SNIPDROP_OVERLAY_VERTEX
 
 // Each kind of overlay quad has its own fragment shader: a software rasterizer runs every
 // branch of a shader for every fragment, so one shader for all kinds would make a plain image
 // pay for the rounded-rectangle distance too. Plain fills are the exception: they are few and
 // small, and share the rounded fills' shader (one compile fewer at the first frame).
-#define SNIPDROP_OVERLAY_INPUTS \
-  "#version 330 core\n"         \
-  "in vec2 vUv;\n"              \
-  "in vec4 vColor;\n"           \
-  "in vec4 vOutline;\n"         \
-  "in vec2 vLocal;\n"           \
-  "flat in vec4 vShape;\n"      \
-  "uniform sampler2D uTexture;\n" \
+#define SNIPDROP_OVERLAY_INPUTS     \
+  SNIPDROP_SHARED_VARYINGS_FRAGMENT \
+  "#define vColor vSlot0\n"         \
+  "#define vOutline vSlot1\n"       \
+  "#define vLocal vSlot1.xy\n"      \
+  "#define vUv vSlot2\n"            \
+  "#define vShape vFlat\n"          \
+  "uniform sampler2D uTexture;\n"   \
   "out vec4 fragColor;\n"
 
 // Coverage of the rounded rectangle from its signed distance; the edge is faded over the
 // softness, or over one pixel for a crisp but smooth outline.
-#define SNIPDROP_OVERLAY_COVERAGE                                        \
-  "float coverage() {\n"                                                 \
-  "  vec2 q = abs(vLocal) - vShape.xy + vShape.z;\n"                     \
+#define SNIPDROP_OVERLAY_COVERAGE                                           \
+  "float coverage() {\n"                                                    \
+  "  vec2 q = abs(vLocal) - vShape.xy + vShape.z;\n"                        \
   "  float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;\n" \
-  "  float edge = max(vShape.w, 0.5);\n"                                 \
-  "  return 1.0 - smoothstep(-edge, edge, d);\n"                         \
+  "  float edge = max(vShape.w, 0.5);\n"                                    \
+  "  return 1.0 - smoothstep(-edge, edge, d);\n"                            \
   "}\n"
 
 const char* const kOverlayImageFragment = SNIPDROP_OVERLAY_INPUTS R"(
 void main() {
   vec4 c = texture(uTexture, vUv) * vColor;
-  fragColor = vec4(c.rgb * c.a, c.a);
+  fragColor = vec4(c.rgb * c.a, c.a) + sharedInputs();
 }
 )";
 
@@ -220,7 +221,7 @@ void main() {
   vec4 t = texture(uTexture, vUv);
   float fill = t.r * vColor.a;
   float outline = t.g * vOutline.a * (1.0 - fill);
-  fragColor = vec4(vColor.rgb * fill + vOutline.rgb * outline, fill + outline);
+  fragColor = vec4(vColor.rgb * fill + vOutline.rgb * outline, fill + outline) + sharedInputs();
 }
 )";
 
@@ -228,14 +229,14 @@ const char* const kOverlayShapedImageFragment = SNIPDROP_OVERLAY_INPUTS SNIPDROP
 void main() {
   vec4 c = texture(uTexture, vUv) * vColor;
   c.a *= coverage();
-  fragColor = vec4(c.rgb * c.a, c.a);
+  fragColor = vec4(c.rgb * c.a, c.a) + sharedInputs();
 }
 )";
 
 const char* const kOverlayShapedFillFragment = SNIPDROP_OVERLAY_INPUTS SNIPDROP_OVERLAY_COVERAGE R"(
 void main() {
   float a = vColor.a * coverage();
-  fragColor = vec4(vColor.rgb * a, a);
+  fragColor = vec4(vColor.rgb * a, a) + sharedInputs();
 }
 )";
 

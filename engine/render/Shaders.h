@@ -13,6 +13,7 @@ extern const char* const kLineFragment;
 extern const char* const kParticleVertex;
 extern const char* const kParticleFragment;
 extern const char* const kOverlayVertex;
+extern const char* const kOverlayTextVertex;  // the same, with the outline's colour for the texts
 extern const char* const kOverlayImageFragment;
 extern const char* const kOverlayTextFragment;
 extern const char* const kOverlayShapedImageFragment;
