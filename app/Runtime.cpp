@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/prefs/PrefsStore.h"
 #include "engine/render/Letterbox.h"
+#include "engine/render/TextCache.h"
 #include "engine/render/Window.h"
 #include "engine/rope/RopeSystem.h"
 #include "engine/sdk/ads/AdSdk.h"
@@ -137,9 +138,12 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
   // first scene's template: neither touches GL, the world, or anything the opening touches, and
   // the helper is joined right after it, before the resource folder is used here again.
   // Headless runs (the checker, tests) open no window and do both here.
-  auto prepare = [this, scene = rendering ? config.firstScene : std::string()] {
+  auto prepare = [this, rendering, scene = rendering ? config.firstScene : std::string()] {
     if (!scene.empty()) resources_.load<engine::Prefab>(scene);
-    return std::make_unique<engine::PhysicsSystem>();
+    auto physics = std::make_unique<engine::PhysicsSystem>();
+    // The text library, loaded after the window opens otherwise (headless runs draw no text).
+    if (rendering) engine::TextCache::loadLibrary();
+    return physics;
   };
   std::future<std::unique_ptr<engine::PhysicsSystem>> physics =
       std::async(rendering ? std::launch::async : std::launch::deferred, prepare);

@@ -15,6 +15,38 @@ pkg_check_modules(UUID REQUIRED IMPORTED_TARGET uuid)
 
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 
+# A library the game calls from its first frame on, linked from its static archive where the
+# Debian -dev package ships one: each shared library is one more object for the dynamic loader
+# to map, and its calls among its own exported functions more symbols to bind, before main.
+# `target` keeps its name, so every user links the same single copy; `module` is its pkg-config
+# name, which also lists what the archive needs. Without an archive the shared library stays.
+option(SNIPDROP_STATIC_LIBS "Link SQLite, libpng and libuuid from their static archives when installed" ON)
+function(snipdrop_link_archive target module name)
+  if(NOT SNIPDROP_STATIC_LIBS)
+    return()
+  endif()
+  pkg_check_modules(${module}_ARCHIVE_PC QUIET ${module})
+  find_library(SNIPDROP_${name}_ARCHIVE NAMES lib${name}.a HINTS ${${module}_ARCHIVE_PC_LIBRARY_DIRS})
+  if(NOT SNIPDROP_${name}_ARCHIVE)
+    message(STATUS "${target}: no lib${name}.a, linked as a shared library")
+    return()
+  endif()
+  set(needs ${${module}_ARCHIVE_PC_STATIC_LIBRARIES})
+  list(REMOVE_ITEM needs ${name})
+  list(REMOVE_DUPLICATES needs)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${SNIPDROP_${name}_ARCHIVE};${needs}")
+  else()
+    set_target_properties(${target} PROPERTIES IMPORTED_LOCATION "${SNIPDROP_${name}_ARCHIVE}")
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_LIBRARIES ${needs})
+  endif()
+  message(STATUS "${target}: linked from ${SNIPDROP_${name}_ARCHIVE} (${needs})")
+endfunction()
+snipdrop_link_archive(SQLite::SQLite3 sqlite3 sqlite3)
+snipdrop_link_archive(PkgConfig::PNG libpng png16)
+snipdrop_link_archive(PkgConfig::UUID uuid uuid)
+
 if(SNIPDROP_TESTS)
   find_package(GTest REQUIRED)
   # Only to check that the game's own PNG reading gives the pixels SDL_image gave.

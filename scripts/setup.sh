@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake pkg-config ninja-build
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev fonts-dejavu-core fonts-wqy-microhei
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libpng-dev zlib1g-dev fonts-dejavu-core fonts-wqy-microhei
   libgl-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0 mesa-utils
   libglm-dev libbullet-dev
   libopenal-dev libopenal1 libsndfile1-dev sox

@@ -20,6 +20,12 @@ class SharedLibrary {
   const std::string& error() const { return error_; }
   /// The address of `symbol`, or null (also when nothing is loaded).
   void* symbol(const char* symbol) const;
+  /// Points `fn` at `symbol`'s address; false (and `fn` null) when the library has none.
+  template <class Fn>
+  bool bind(Fn*& fn, const char* symbol) const {
+    fn = reinterpret_cast<Fn*>(this->symbol(symbol));
+    return fn != nullptr;
+  }
 
  private:
   void* handle_ = nullptr;

@@ -1,7 +1,6 @@
 #include "engine/render/TextCache.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GlApi.h"
 #include "engine/render/TextureStore.h"
+#include "engine/render/TtfApi.h"
 
 namespace engine {
 namespace {
@@ -31,11 +31,11 @@ int wrappedAlign(TextAlign align) {
 }
 
 // Renders white text and returns it as ARGB8888 (nullptr on failure).
-SDL_Surface* renderWhite(TTF_Font* font, const char* text, const TextStyle& style, int wrapWidth) {
+SDL_Surface* renderWhite(const TtfApi& ttf, TTF_Font* font, const char* text, const TextStyle& style, int wrapWidth) {
   const SDL_Color white{255, 255, 255, 255};
   // A width of 0 breaks lines only at '\n'.
-  TTF_SetFontWrappedAlign(font, wrappedAlign(style.align));
-  SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, text, white, static_cast<Uint32>(std::max(wrapWidth, 0)));
+  ttf.TTF_SetFontWrappedAlign(font, wrappedAlign(style.align));
+  SDL_Surface* surface = ttf.TTF_RenderUTF8_Blended_Wrapped(font, text, white, static_cast<Uint32>(std::max(wrapWidth, 0)));
   if (surface == nullptr) return nullptr;
   if (surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
@@ -122,7 +122,10 @@ TextCache::TextCache(std::string regularFontPath, std::string boldFontPath, size
     : paths_{std::move(regularFontPath), std::move(boldFontPath), fallbackFontPath, fallbackFontPath},
       capacity_(std::max<size_t>(capacity, 1)) {
   fontOk_[kFallback] = fontOk_[kFallbackBold] = !paths_[kFallback].empty();
-  if (TTF_Init() != 0) {
+  // The library is opened here unless something opened it earlier (TtfApi::get() says why not).
+  ttf_ = TtfApi::get();
+  if (ttf_ == nullptr) return;
+  if (ttf_->TTF_Init() != 0) {
     Log::error(std::string("[render] SDL_ttf did not start, texts will not draw: ") + TTF_GetError());
     return;
   }
@@ -140,14 +143,16 @@ TextCache::TextCache(std::string regularFontPath, std::string boldFontPath, size
   entries_.reserve(capacity_ + 1);
 }
 
+void TextCache::loadLibrary() { TtfApi::get(); }
+
 TextCache::~TextCache() {
   for (auto& [key, entry] : entries_) {
     if (entry.texture.texture != 0) gl::DeleteTextures(1, &entry.texture.texture);
   }
   for (auto& [key, f] : fonts_) {
-    if (f != nullptr) TTF_CloseFont(f);
+    if (f != nullptr) ttf_->TTF_CloseFont(f);
   }
-  if (ttfReady_) TTF_Quit();
+  if (ttfReady_) ttf_->TTF_Quit();
 }
 
 TTF_Font* TextCache::font(int face, int pixelSize, int outline) {
@@ -155,7 +160,7 @@ TTF_Font* TextCache::font(int face, int pixelSize, int outline) {
   const auto key = std::make_tuple(face, pixelSize, outline);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second;
-  TTF_Font* f = TTF_OpenFont(paths_[face].c_str(), pixelSize);
+  TTF_Font* f = ttf_->TTF_OpenFont(paths_[face].c_str(), pixelSize);
   if (f == nullptr) {
     const std::string line = "[render] font '" + paths_[face] + "' does not open: " + TTF_GetError();
     if (face >= kFallback) {
@@ -167,8 +172,8 @@ TTF_Font* TextCache::font(int face, int pixelSize, int outline) {
     }
     return nullptr;
   }
-  TTF_SetFontOutline(f, outline);
-  if (face == kFallbackBold) TTF_SetFontStyle(f, TTF_STYLE_BOLD);
+  ttf_->TTF_SetFontOutline(f, outline);
+  if (face == kFallbackBold) ttf_->TTF_SetFontStyle(f, TTF_STYLE_BOLD);
   fonts_.emplace(key, f);
   return f;
 }
@@ -218,13 +223,13 @@ int TextCache::chooseFace(std::string_view text, bool bold, int pixelSize) {
   decodeUtf8(text, codepoints_);
   TTF_Font* f = font(main, pixelSize, 0);
   int missing = 0;
-  for (uint32_t cp : codepoints_) missing += f && needsGlyph(cp) && !TTF_GlyphIsProvided32(f, cp) ? 1 : 0;
+  for (uint32_t cp : codepoints_) missing += f && needsGlyph(cp) && !ttf_->TTF_GlyphIsProvided32(f, cp) ? 1 : 0;
   int face = main;
   if (missing > 0) {
     const int fallback = bold ? kFallbackBold : kFallback;
     if (TTF_Font* fb = font(fallback, pixelSize, 0)) {
       int fallbackMissing = 0;
-      for (uint32_t cp : codepoints_) fallbackMissing += needsGlyph(cp) && !TTF_GlyphIsProvided32(fb, cp) ? 1 : 0;
+      for (uint32_t cp : codepoints_) fallbackMissing += needsGlyph(cp) && !ttf_->TTF_GlyphIsProvided32(fb, cp) ? 1 : 0;
       if (fallbackMissing < missing) {
         face = fallback;
         f = fb;
@@ -232,7 +237,7 @@ int TextCache::chooseFace(std::string_view text, bool bold, int pixelSize) {
     }
   }
   scratch_.clear();
-  for (uint32_t cp : codepoints_) appendUtf8(f && needsGlyph(cp) && !TTF_GlyphIsProvided32(f, cp) ? '?' : cp, scratch_);
+  for (uint32_t cp : codepoints_) appendUtf8(f && needsGlyph(cp) && !ttf_->TTF_GlyphIsProvided32(f, cp) ? '?' : cp, scratch_);
   return face;
 }
 
@@ -246,9 +251,9 @@ glm::ivec2 TextCache::rasterize(std::string_view text, const TextStyle& style) {
   if (fill == nullptr || (outline > 0 && stroke == nullptr)) return {0, 0};
 
   ++rasterizations_;
-  SDL_Surface* fillSurface = renderWhite(fill, scratch_.c_str(), style, style.wrapWidth);
+  SDL_Surface* fillSurface = renderWhite(*ttf_, fill, scratch_.c_str(), style, style.wrapWidth);
   SDL_Surface* strokeSurface =
-      stroke != nullptr ? renderWhite(stroke, scratch_.c_str(), style, style.wrapWidth > 0 ? style.wrapWidth + 2 * outline : 0)
+      stroke != nullptr ? renderWhite(*ttf_, stroke, scratch_.c_str(), style, style.wrapWidth > 0 ? style.wrapWidth + 2 * outline : 0)
                         : nullptr;
   glm::ivec2 result{0, 0};
   if (fillSurface == nullptr || (stroke != nullptr && strokeSurface == nullptr)) {

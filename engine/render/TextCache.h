@@ -17,6 +17,8 @@ typedef struct _TTF_Font TTF_Font;
 
 namespace engine {
 
+struct TtfApi;
+
 /// A rasterized text: a GL texture whose red channel is the glyph coverage and green channel
 /// the outline coverage, so one texture draws in any pair of colours.
 struct TextTexture {
@@ -37,6 +39,10 @@ class TextCache {
             std::string fallbackFontPath = {});
   ~TextCache();
   TextCache(const TextCache&) = delete;
+
+  /// Opens SDL_ttf and its font libraries now rather than in the first cache's constructor: for a
+  /// helper thread with time to spare while the window opens. Any thread; loads once.
+  static void loadLibrary();
   TextCache& operator=(const TextCache&) = delete;
 
   /// The texture for a text, rasterized on first use. An empty text, a missing font or a
@@ -93,6 +99,7 @@ class TextCache {
 
   std::string paths_[kFaceCount];
   bool fontOk_[kFaceCount] = {true, true, true, true};
+  const TtfApi* ttf_ = nullptr;
   bool ttfReady_ = false;
   size_t capacity_;
   uint64_t frame_ = 1;

@@ -196,6 +196,24 @@ TEST(HugeInputs, AnEndlessInputScriptIsRefusedWithAMessage) {
       << r.err;
 }
 
+// The text libraries (SDL_ttf with FreeType, HarfBuzz, GLib) are opened by the first text drawn
+// or on a helper while the window opens: neither the program's loading nor a headless run, which
+// draws no text, maps them.
+TEST(LoadedLibraries, NoTextLibraryIsLoadedWithTheProgramOrInAHeadlessRun) {
+  Sandbox sandbox;
+  ::setenv("LD_DEBUG", "files", 1);
+  const ProcessResult refused = snipdrop({"--bogus"});
+  const ProcessResult headless = snipdrop({"--headless", "--frames", "3", "--data-dir", sandbox.data()});
+  ::unsetenv("LD_DEBUG");
+  for (const ProcessResult* r : {&refused, &headless}) {
+    ASSERT_NE(r->err.find("file=libSDL2-2.0.so.0"), std::string::npos) << "no loader trace: " << r->err;
+    for (const char* library : {"file=libSDL2_ttf", "file=libfreetype", "file=libharfbuzz"}) {
+      EXPECT_EQ(r->err.find(library), std::string::npos) << library;
+    }
+  }
+  EXPECT_EQ(headless.exitCode, 0);
+}
+
 TEST(ClosedOutput, PrintingToAReaderThatWentAwayEndsQuietly) {
   Sandbox sandbox;
   ASSERT_EQ(snipdrop({"--headless", "--data-dir", sandbox.data(), "--level", "3", "--frames", "1"}).exitCode, 0);

@@ -4,6 +4,7 @@
 
 #include "GlTestContext.h"
 #include "engine/core/Log.h"
+#include "engine/render/TtfApi.h"
 
 namespace engine {
 namespace {
@@ -145,6 +146,37 @@ TEST(TextCache, MissingFontIsReportedAndTextsDrawNothing) {
 // Texts rasterized before the renderer has a context (while another thread starts it) are
 // uploaded at their first draw: the same pixels as texts rasterized in the frame, and none of
 // them rasterized again.
+// SDL_ttf is opened at run time, not with the program: a missing library or one without its
+// functions gets one line naming it (texts then draw nothing); the real one opens by its names.
+TEST(TextCache, TheTextLibraryOpensByNameAndAMissingOneIsNamed) {
+  struct Case {
+    const char* what;
+    std::initializer_list<const char*> names;
+    const char* named;  ///< in the error line; null when it opens
+  };
+  const Case cases[] = {
+      {"no such library", {"libsnipdrop-no-such-ttf.so.0"}, "libsnipdrop-no-such-ttf.so.0"},
+      {"a library without its functions", {"libm.so.6"}, "libm.so.6 has no TTF_Init"},
+      {"the real one after a missing name", {"libsnipdrop-no-such-ttf.so.0", "libSDL2_ttf-2.0.so.0"}, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    const std::unique_ptr<TtfApi> ttf = TtfApi::open(c.names);
+    EXPECT_EQ(ttf == nullptr, c.named != nullptr);
+    if (c.named) {
+      ASSERT_EQ(log.count(LogLevel::Error), 1u);
+      EXPECT_TRUE(log.contains(c.named)) << log.lines()[0].text;
+    } else {
+      EXPECT_EQ(log.count(LogLevel::Error), 0u);
+      ASSERT_NE(ttf->TTF_Init, nullptr);
+      EXPECT_EQ(ttf->TTF_Init(), 0);
+      ttf->TTF_Quit();
+    }
+  }
+  EXPECT_NE(TtfApi::get(), nullptr);
+}
+
 TEST(TextCache, TextsPreparedWithoutAContextDrawAsTextsRasterizedInTheFrame) {
   GL_TEST_CONTEXT(gl);
   const TextStyle plain{24, false, 0, 0, TextAlign::Center};
