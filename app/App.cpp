@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <sstream>
+#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -129,8 +131,6 @@ int run(const Options& options) {
   }
 
   engine::QuitSignals::install();
-  engine::SqlitePrefsStore prefs(dataDir);
-  if (options.level) prefs.setInt("LEVEL1", *options.level);
 
   PGDataFolder serviceFolder{dataDir};
   BackendRoot backendRoot{options.backend};
@@ -140,11 +140,25 @@ int run(const Options& options) {
   // Nothing goes out (and libcurl is not loaded) before the first frame is on screen.
   http.setHeld(true);
   engine::PostOutbox outbox(http, [] { return engine::WallClock::system().nowUnixMs(); });
-  outbox.open(dataDir + "/outbox.db");
+  // The two stores open while the window does (a first launch creates their files: several
+  // milliseconds of writes); they are taken before the first scene loads, the first thing that
+  // reads them. Without a window nothing would overlap: they open when taken.
+  std::unique_ptr<engine::SqlitePrefsStore> prefs;
+  auto openStores = [&] {
+    auto opened = std::make_unique<engine::SqlitePrefsStore>(dataDir);
+    if (options.level) opened->setInt("LEVEL1", *options.level);
+    outbox.open(dataDir + "/outbox.db");
+    return opened;
+  };
+  std::future<std::unique_ptr<engine::SqlitePrefsStore>> stores;
+  try {
+    stores = std::async(window ? std::launch::async : std::launch::deferred, openStores);
+  } catch (const std::system_error&) {
+    stores = std::async(std::launch::deferred, openStores);
+  }
 
   RuntimeConfig config;
   config.assetsDir = options.assetsDir;
-  config.prefs = &prefs;
   config.window = window;
   config.windowSize = options.window;
   config.offscreenRendering = offscreen;
@@ -154,6 +168,8 @@ int run(const Options& options) {
   int exitCode = 0;
   {
     Runtime runtime(config);
+    prefs = stores.get();
+    runtime.world().provide<engine::PrefsStore>(prefs.get());
     runtime.world().provide<PGDataFolder>(&serviceFolder);
     runtime.world().provide<BackendRoot>(&backendRoot);
     runtime.world().provide<engine::HttpClient>(&http);
@@ -246,7 +262,8 @@ int run(const Options& options) {
   }
   http.setHeld(false);  // a run that ended before its first frame still sends what it queued
   outbox.drain(static_cast<int>(std::min<long>(options.requestTimeoutMs, 3000)));
-  prefs.save();
+  if (!prefs) prefs = stores.get();  // the run failed before taking them
+  prefs->save();
   engine::QuitSignals::uninstall();
   engine::Log::flush();
   return exitCode;

@@ -240,6 +240,23 @@ TEST(ClosedOutput, AutoplayPlaysOnWithNobodyReadingItsStatusLines) {
   EXPECT_EQ(prefs.out.find(R"("key":"LEVEL1","type":"int","value":1})"), std::string::npos) << prefs.out;
 }
 
+// With a window, the stores open on a helper while the window opens: what the command line put
+// in them, and what the run wrote, are there afterwards.
+TEST(WindowedRun, KeepsTheStoresOpenedBesideTheWindow) {
+  Sandbox sandbox;
+  if (!std::getenv("SDL_VIDEODRIVER")) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  if (!std::getenv("SDL_AUDIODRIVER")) ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const ProcessResult r = snipdrop({"--assets", sandbox.assets(), "--data-dir", sandbox.data(), "--level", "4",
+                                    "--frames", "3", "--request-timeout", "200"});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  if (r.err.find("no window could be opened") != std::string::npos) GTEST_SKIP() << "no window here: " << r.err;
+  EXPECT_TRUE(fs::exists(sandbox.data() + "/outbox.db"));
+  const ProcessResult prefs = snipdrop({"--data-dir", sandbox.data(), "--print-prefs"});
+  EXPECT_NE(prefs.out.find(R"({"key":"LEVEL1","type":"int","value":4})"), std::string::npos) << prefs.out;
+  // The hub's first start was stored too: the scene read and wrote the store it was given.
+  EXPECT_NE(prefs.out.find(R"("key":"PG_)"), std::string::npos) << prefs.out;
+}
+
 class QuitSignal : public testing::TestWithParam<int> {};
 
 TEST_P(QuitSignal, DuringPlaySavesAndExitsZero) {
