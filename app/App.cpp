@@ -262,7 +262,6 @@ int run(const Options& options) {
   }
   http.setHeld(false);  // a run that ended before its first frame still sends what it queued
   outbox.drain(static_cast<int>(std::min<long>(options.requestTimeoutMs, 3000)));
-  if (!prefs) prefs = stores.get();  // the run failed before taking them
   prefs->save();
   engine::QuitSignals::uninstall();
   engine::Log::flush();

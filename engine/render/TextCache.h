@@ -39,11 +39,11 @@ class TextCache {
             std::string fallbackFontPath = {});
   ~TextCache();
   TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
 
   /// Opens SDL_ttf and its font libraries now rather than in the first cache's constructor: for a
   /// helper thread with time to spare while the window opens. Any thread; loads once.
   static void loadLibrary();
-  TextCache& operator=(const TextCache&) = delete;
 
   /// The texture for a text, rasterized on first use. An empty text, a missing font or a
   /// rasterization failure give a TextTexture with texture 0 (logged once per text).

@@ -143,9 +143,6 @@ TEST(TextCache, MissingFontIsReportedAndTextsDrawNothing) {
   EXPECT_EQ(log.count(LogLevel::Error), errors);
 }
 
-// Texts rasterized before the renderer has a context (while another thread starts it) are
-// uploaded at their first draw: the same pixels as texts rasterized in the frame, and none of
-// them rasterized again.
 // SDL_ttf is opened at run time, not with the program: a missing library or one without its
 // functions gets one line naming it (texts then draw nothing); the real one opens by its names.
 TEST(TextCache, TheTextLibraryOpensByNameAndAMissingOneIsNamed) {
@@ -177,6 +174,9 @@ TEST(TextCache, TheTextLibraryOpensByNameAndAMissingOneIsNamed) {
   EXPECT_NE(TtfApi::get(), nullptr);
 }
 
+// Texts rasterized before the renderer has a context (while another thread starts it) are
+// uploaded at their first draw: the same pixels as texts rasterized in the frame, and none of
+// them rasterized again.
 TEST(TextCache, TextsPreparedWithoutAContextDrawAsTextsRasterizedInTheFrame) {
   GL_TEST_CONTEXT(gl);
   const TextStyle plain{24, false, 0, 0, TextAlign::Center};
