@@ -121,8 +121,8 @@ Runtime::Runtime(const RuntimeConfig& config) : resources_(registry_) {
                                         : engine::GraphicsConfig::Mode::Headless;
   if (config.windowSize) gc.windowSize = {config.windowSize->first, config.windowSize->second};
   gc.shaderCacheFolder = config.shaderCacheFolder;
-  // The GL driver's first draw of each program, slow on a software driver, then overlaps the
-  // scene's building below and in loadScene().
+  // The programs' building and the backdrop's first draw (the GL driver's slowest, on a software
+  // driver) then overlap the scene's building below and in loadScene().
   gc.startRendererAside = true;
   // SDL's offscreen driver renders in software, where multisampling costs more than it gives.
   const char* driver = std::getenv("SDL_VIDEODRIVER");

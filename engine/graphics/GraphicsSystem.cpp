@@ -94,7 +94,7 @@ GraphicsSystem::RendererStart GraphicsSystem::startAside(Window* window, GlRende
   start.hadContext = true;
   config.firstMeshes = &meshes;
   start.started = renderer->start(config);
-  if (start.started) renderer->warmUp(meshes);
+  if (start.started) renderer->warmUpBackdrop();
   window->releaseCurrent();
   return start;
 }
@@ -143,6 +143,7 @@ void GraphicsSystem::finishStart() {
     return;
   }
   renderer_ = std::move(unstarted_);
+  warmUpDue_ = true;
 }
 
 GlRenderer* GraphicsSystem::renderer() {
@@ -388,6 +389,12 @@ void GraphicsSystem::present() {
     screenshotPath_.clear();
   }
   window_->swap();
+  // The first frame compiled what it shows; the kinds of item it did not show get their code
+  // now, while the screen holds it, rather than in the frame where each first appears.
+  if (warmUpDue_) {
+    warmUpDue_ = false;
+    renderer_->warmUp(meshes_);
+  }
 }
 
 bool GraphicsSystem::requestScreenshot(const std::string& path) {

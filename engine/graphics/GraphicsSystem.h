@@ -35,8 +35,9 @@ struct GraphicsConfig {
   int msaaSamples = 4;  ///< multisampling asked of the window (it falls back to none)
   std::string shaderCacheFolder;  ///< where linked programs are kept between runs (empty: none)
   /// The renderer starts on a helper thread, which takes the window's context, builds the
-  /// programs and draws each once (GlRenderer::warmUp), while the caller goes on building the
-  /// scene; the context comes back at the first use of the renderer (renderer(), present()).
+  /// programs and draws the backdrop once (GlRenderer::warmUpBackdrop), while the caller goes on
+  /// building the scene; the context comes back at the first use of the renderer (renderer(),
+  /// present()). After the first frame's swap, each program is drawn once (GlRenderer::warmUp).
   /// Off: the renderer starts inside the constructor.
   bool startRendererAside = false;
 };
@@ -123,7 +124,7 @@ class GraphicsSystem final : public System {
   };
   RendererConfig rendererConfig() const;
   /// The helper thread's part: takes the window's context, starts the renderer (its first meshes
-  /// from `meshes`, a copy of the library), draws each program once and lets the context go.
+  /// from `meshes`, a copy of the library), draws the backdrop once and lets the context go.
   static RendererStart startAside(Window* window, GlRenderer* renderer, RendererConfig config, MeshLibrary meshes);
   /// Makes the renderer in this thread (failure logged: then nothing is drawn).
   void startRendererHere();
@@ -137,6 +138,7 @@ class GraphicsSystem final : public System {
   std::unique_ptr<GlRenderer> renderer_;
   std::unique_ptr<GlRenderer> unstarted_;  ///< the renderer while it starts aside
   std::future<RendererStart> starting_;
+  bool warmUpDue_ = false;  ///< started aside: each program is drawn once after the first frame
   Environment environment_;
   DrawList list_;
   FrameStats stats_;

@@ -111,10 +111,21 @@ void GlRenderer::drawPasses(const DrawList& list, const Camera& camera, const Ca
   decalPass_.draw(list, frame_, true, stats);
 }
 
+void GlRenderer::warmUpBackdrop() {
+  const DrawList nothing;
+  const Camera camera = Camera::lookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 0.7f, 1.0f, 0.3f, 100.0f);
+  constexpr glm::ivec2 kCorner{8, 8};
+  FrameStats stats;
+  drawPasses(nothing, camera, CanvasRect{{0, 0}, kCorner}, kCorner, glm::vec3(0.0f), stats);
+  gl::Flush();
+}
+
 void GlRenderer::warmUp(const MeshLibrary& meshes) {
-  // One of each kind of item the passes built at start draw, each in its own state: an opaque
-  // box and ball with outlines and shadows (boxes and round shapes cast theirs with different
-  // programs), a see-through box (blended), a line, a text and a rounded fill.
+  // One of each kind of item, each in its own state: an opaque box and ball with outlines and
+  // shadows (boxes and round shapes cast theirs with different programs), a see-through box
+  // (blended), a line, a particle, a contact shadow and a glint (blended and added), a text, an
+  // image, a rounded fill and a rounded image. Particles, decals and images build their programs
+  // at their first draw: this is it.
   DrawList list;
   Material solid;
   solid.outline = 0.05f;
@@ -126,6 +137,11 @@ void GlRenderer::warmUp(const MeshLibrary& meshes) {
   list.mesh(meshes.primitive(Primitive::Cube), place, seeThrough);
   const glm::vec3 line[3] = {{-1, 0, 0}, {0, 1, 0}, {1, 0, 0}};
   list.polyline(line, 0.1f, glm::vec4(1.0f));
+  list.particle(Particle{});
+  list.decal(Decal{});
+  Decal glint;
+  glint.kind = Decal::Kind::Glint;
+  list.decal(glint);
 
   const Environment kept = environment_;
   if (!(environment_.dropShadowStrength > 0.0f)) environment_.dropShadowStrength = 0.5f;
@@ -133,11 +149,15 @@ void GlRenderer::warmUp(const MeshLibrary& meshes) {
   constexpr glm::ivec2 kCorner{8, 8};
   FrameStats stats;
   drawPasses(list, camera, CanvasRect{{0, 0}, kCorner}, kCorner, glm::vec3(0.0f), stats);
-  // A text's texture is an RGBA8 image of a size that is no power of two, like this one.
-  const uint8_t pixels[3 * 3 * 4] = {};
-  const uint32_t text = uploadRgbaTexture(3, 3, pixels);
-  overlayPass_.warmUp(frame_, text, stats);
-  gl::DeleteTextures(1, &text);
+  // Texts and images are RGBA8 textures. A text's is the text's own size, and the driver makes
+  // separate code for sides that are powers of two: one of each pairing, the first for images
+  // (the sprites' sides are no powers of two).
+  const uint8_t pixels[4 * 4 * 4] = {};
+  const glm::ivec2 sizes[4] = {{3, 3}, {4, 3}, {3, 4}, {4, 4}};
+  uint32_t textures[4];
+  for (size_t i = 0; i < 4; ++i) textures[i] = uploadRgbaTexture(sizes[i].x, sizes[i].y, pixels);
+  overlayPass_.warmUp(frame_, textures, stats);
+  gl::DeleteTextures(4, textures);
   environment_ = kept;
   gl::Finish();
 }

@@ -106,10 +106,15 @@ class GlRenderer {
   /// Draws a few pixels in a corner of the framebuffer with each program built at start, in the
   /// states and vertex layouts frames draw it with, and waits for them. A software driver
   /// generates a program's code for its draw state at the first draw in it; this moves that
-  /// work to whichever thread calls it before the first frame. The frame after it clears the
-  /// whole framebuffer, and nothing else that frames read changes. `meshes` is the library or a
-  /// copy of it that holds its built-in shapes.
+  /// work to whichever thread calls it, and to when it calls it, instead of the first frame
+  /// that shows each kind of item. The frame after it clears the whole framebuffer, and nothing
+  /// else that frames read changes. `meshes` is the library or a copy of it that holds its
+  /// built-in shapes.
   void warmUp(const MeshLibrary& meshes);
+  /// warmUp() for what every frame draws first: the clear and the backdrop, which on a software
+  /// driver is also the draw that pays for starting its code generator. The rest of a first
+  /// frame's programs get their code in that frame.
+  void warmUpBackdrop();
 
   /// The cache the programs were built with (null without a folder).
   const ShaderCache* shaderCache() const { return shaderCache_.get(); }

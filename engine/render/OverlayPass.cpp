@@ -204,16 +204,20 @@ void OverlayPass::draw(const DrawList& list, const FrameContext& frame, TextCach
   drawBatches(frame, stats);
 }
 
-void OverlayPass::warmUp(const FrameContext& frame, uint32_t textTexture, FrameStats& stats) {
+void OverlayPass::warmUp(const FrameContext& frame, std::span<const uint32_t> textures, FrameStats& stats) {
+  if (textures.empty()) return;
   vertices_.clear();
   batches_.clear();
   const glm::vec2 corners[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
-  addQuad(Mode::Text, textTexture, corners, glm::vec4(0, 0, 1, 1), 0xffffffffu, 0xff000000u);
+  for (uint32_t texture : textures) addQuad(Mode::Text, texture, corners, glm::vec4(0, 0, 1, 1), 0xffffffffu, 0xff000000u);
+  const uint32_t image = textures.front();
+  addQuad(Mode::Image, image, corners, glm::vec4(0, 0, 1, 1), 0xffffffffu, 0);
   Rect2D rounded;
   rounded.center = {2, 2};
   rounded.size = {4, 4};
   rounded.cornerRadius = 1.0f;
   addShapedRect(rounded, 0, glm::vec4(0, 0, 1, 1), 0xffffffffu);
+  addShapedRect(rounded, image, glm::vec4(0, 0, 1, 1), 0xffffffffu);
   drawBatches(frame, stats);
 }
 

@@ -3,6 +3,7 @@
 #include <glm/vec2.hpp>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/render/DrawList.h"
@@ -33,9 +34,10 @@ class OverlayPass {
   /// Draws the overlay items over everything; texts are fetched from (or rasterized into) `texts`.
   void draw(const DrawList& list, const FrameContext& frame, TextCache& texts, const TextureStore& textures,
             FrameStats& stats);
-  /// Draws one small text quad (with `textTexture`, made like a text's) and one rounded fill,
-  /// through the same calls and states as draw(): the programs built at start, drawn once.
-  void warmUp(const FrameContext& frame, uint32_t textTexture, FrameStats& stats);
+  /// Draws small quads of each kind through the same calls and states as draw(): every program
+  /// drawn once, and built first where it waits for its first use. A text quad for each of
+  /// `textures` (made like a text's), and the images with the first.
+  void warmUp(const FrameContext& frame, std::span<const uint32_t> textures, FrameStats& stats);
 
  private:
   struct Vertex {
