@@ -1,6 +1,8 @@
 #include "engine/net/HttpClient.h"
 
 #include <algorithm>
+#include <chrono>
+#include <system_error>
 
 #include "engine/core/Log.h"
 #include "engine/net/CurlApi.h"
@@ -35,17 +37,30 @@ size_t HttpClient::onBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-HttpClient::HttpClient(HttpSettings settings) : settings_(std::move(settings)) {}
+HttpClient::HttpClient(HttpSettings settings, CurlLoader loadCurl)
+    : settings_(std::move(settings)), loadCurl_(loadCurl ? std::move(loadCurl) : CurlLoader(&CurlApi::get)) {}
 
 bool HttpClient::ready() {
   if (multi_) return true;
-  if (curlTried_) return false;
-  curlTried_ = true;
-  curl_ = CurlApi::get();
+  if (curlFailed_) return false;
+  if (!loading_.valid()) {
+    // libcurl and the libraries it links take a frame or more to load and bind: a helper does
+    // it, and requests wait queued meanwhile.
+    try {
+      loading_ = std::async(std::launch::async, loadCurl_);
+    } catch (const std::system_error&) {
+      loading_ = std::async(std::launch::deferred, loadCurl_);
+    }
+  }
+  if (loading_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return false;
+  curl_ = loading_.get();
   if (curl_) multi_ = curl_->curl_multi_init();
   if (curl_ && !multi_) Log::error("[HTTP] no curl multi handle; every request will fail");
+  curlFailed_ = multi_ == nullptr;
   return multi_ != nullptr;
 }
+
+bool HttpClient::waitingForCurl() { return !ready() && !curlFailed_; }
 
 HttpClient::~HttpClient() {
   auto close = [](Active& a) {
@@ -71,7 +86,7 @@ std::shared_ptr<const HttpTransfer> HttpClient::start(HttpRequest request) {
   active->transfer->url_ = request.url;
   active->request = std::move(request);
   std::shared_ptr<const HttpTransfer> result = active->transfer;
-  if (held_ || active_.size() >= std::max<size_t>(1, settings_.maxConcurrent)) {
+  if (held_ || waitingForCurl() || active_.size() >= std::max<size_t>(1, settings_.maxConcurrent)) {
     queued_.push_back(std::move(active));
   } else {
     launch(std::move(active));
@@ -162,6 +177,7 @@ void HttpClient::collect() {
 }
 
 void HttpClient::startQueued() {
+  if (queued_.empty() || waitingForCurl()) return;
   while (!queued_.empty() && active_.size() < std::max<size_t>(1, settings_.maxConcurrent)) {
     std::unique_ptr<Active> next = std::move(queued_.front());
     queued_.erase(queued_.begin());
@@ -191,7 +207,11 @@ void HttpClient::setHeld(bool held) { held_ = held; }
 
 void HttpClient::wait(int timeoutMs) {
   if (inFlight() == 0 && failedEarly_.empty()) return;
-  if (multi_ && !active_.empty()) curl_->curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, timeoutMs, nullptr);
+  if (multi_ && !active_.empty()) {
+    curl_->curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, timeoutMs, nullptr);
+  } else if (!held_ && loading_.valid()) {
+    loading_.wait_for(std::chrono::milliseconds(timeoutMs));
+  }
   poll();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,13 +75,18 @@ class HttpTransfer {
 /// TLS peers are always verified.
 class HttpClient {
  public:
-  explicit HttpClient(HttpSettings settings = {});
+  /// Where libcurl comes from, called once on a helper thread: CurlApi::get when empty, or what a
+  /// test stands in for it with (returning null: no curl).
+  using CurlLoader = std::function<const CurlApi*()>;
+
+  explicit HttpClient(HttpSettings settings = {}, CurlLoader loadCurl = {});
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
   /// Starts a request and returns its transfer. A request that cannot even start (a URL curl
-  /// refuses, no curl) is done and failed after the next poll.
+  /// refuses, no curl) is done and failed after the next poll (without curl: the next poll after
+  /// loading it failed).
   std::shared_ptr<const HttpTransfer> start(HttpRequest request);
   /// Advances every transfer without blocking and marks those that ended. With nothing in flight
   /// it returns at once and allocates nothing.
@@ -88,7 +95,8 @@ class HttpClient {
   /// shutdown and tests. Returns at once when nothing is in flight.
   void wait(int timeoutMs);
   /// While held, requests wait in order and nothing goes out (libcurl is not even loaded): so a
-  /// window's first frame does not wait for the network. Releasing starts them at the next poll.
+  /// window's first frame does not wait for the network. Releasing starts them at the next poll,
+  /// or, the first time, once libcurl has loaded on its helper thread (no frame waits for that).
   void setHeld(bool held);
   bool held() const { return held_; }
   /// Transfers started and not yet done.
@@ -105,12 +113,17 @@ class HttpClient {
   void finish(Active& active, int curlCode);
   void collect();
   void startQueued();
-  /// Loads libcurl and makes the multi handle on first use; false when that failed.
+  /// True once libcurl is loaded and the multi handle made. The first call starts loading
+  /// libcurl on a helper thread; false while it loads, and for good when that failed.
   bool ready();
+  /// Requests wait queued while libcurl loads (ready() false, not failed yet).
+  bool waitingForCurl();
 
   HttpSettings settings_;
+  CurlLoader loadCurl_;
   const CurlApi* curl_ = nullptr;
-  bool curlTried_ = false;
+  std::future<const CurlApi*> loading_;
+  bool curlFailed_ = false;
   bool held_ = false;
   void* multi_ = nullptr;
   std::vector<std::unique_ptr<Active>> active_;

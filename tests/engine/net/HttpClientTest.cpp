@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 
+#include "engine/net/CurlApi.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/UrlEncoding.h"
 #include "tests/engine/net/LoopbackServer.h"
@@ -169,6 +172,44 @@ TEST_F(HttpClientTest, ClosingTheClientEndsWhatIsInFlight) {
   EXPECT_TRUE(t->isDone());
   EXPECT_TRUE(t->failed());
   server.release();
+}
+
+// libcurl loads on a helper thread at the first request the client may send: until it has
+// loaded, requests wait queued and polls return; then they go out in order. A client without curl
+// fails them, each with its reason.
+TEST_F(HttpClientTest, RequestsWaitForLibcurlToLoadWithoutPollWaitingForIt) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<int> loads{0};
+  // Stands in for the loader: holds until released (at most 10 s, should poll wait for it).
+  HttpClient slow({}, [released, &loads] {
+    ++loads;
+    return released.wait_for(std::chrono::seconds(10)) == std::future_status::ready ? CurlApi::get() : nullptr;
+  });
+  auto first = slow.start(get(server.url("/ok?q=1")));
+  auto second = slow.start(get(server.url("/ok?q=2")));
+  for (int i = 0; i < 5; ++i) slow.poll();
+  EXPECT_FALSE(first->isDone());
+  EXPECT_FALSE(second->isDone());
+  EXPECT_EQ(slow.inFlight(), 2u);
+  release.set_value();
+  ASSERT_TRUE(waitUntil(slow, [&] { return slow.inFlight() == 0; }));
+  EXPECT_EQ(first->body(), "hello 1");
+  EXPECT_EQ(second->body(), "hello 2");
+  auto later = slow.start(get(server.url("/ok?q=3")));
+  ASSERT_TRUE(waitUntil(slow, [&] { return later->isDone(); }));
+  EXPECT_EQ(later->body(), "hello 3");
+  EXPECT_EQ(loads.load(), 1);
+
+  HttpClient without({}, [] { return static_cast<const CurlApi*>(nullptr); });
+  auto failing = without.start(get(server.url("/ok?q=4")));
+  ASSERT_TRUE(waitUntil(without, [&] { return failing->isDone(); }));
+  EXPECT_TRUE(failing->failed());
+  EXPECT_EQ(failing->error(), "no HTTP client (libcurl is missing)");
+  auto next = without.start(get(server.url("/ok?q=5")));
+  without.poll();
+  EXPECT_TRUE(next->isDone());
+  EXPECT_TRUE(next->failed());
 }
 
 TEST(HttpClientIdle, PollingWithNothingInFlightAllocatesNothing) {
