@@ -1,8 +1,10 @@
 // Our start-up path, to time beside bench_bare_gl: Window, mesh library and renderer (shaders,
 // primitive meshes, fonts), then one full demo frame drawn, waited for and shown. With
-// --warm-up, the renderer draws each program once first (GlRenderer::warmUp, what the game does
-// on a helper thread while it builds its scene), and the first frame's own cost shows apart.
-// Usage: bench_render_start [--no-msaa] [--warm-up]
+// --backdrop, the renderer draws the backdrop once first (GlRenderer::warmUpBackdrop, what the
+// game does on a helper thread while it builds its scene); with --warm-up, each kind of item once
+// (GlRenderer::warmUp, which the game does right after its first frame). Either way the first
+// frame's own cost shows apart.
+// Usage: bench_render_start [--no-msaa] [--backdrop] [--warm-up]
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -22,9 +24,11 @@ int main(int argc, char** argv) {
   engine::WindowConfig config;
   config.size = {540, 1163};
   config.vsync = false;
+  bool backdrop = false;
   bool warmUp = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-msaa") == 0) config.msaaSamples = 0;
+    if (std::strcmp(argv[i], "--backdrop") == 0) backdrop = true;
     if (std::strcmp(argv[i], "--warm-up") == 0) warmUp = true;
   }
   auto window = engine::Window::create(config);
@@ -35,6 +39,7 @@ int main(int argc, char** argv) {
   auto renderer = engine::GlRenderer::create(meshes);
   if (!renderer) return 1;
   const double rendererMs = msSince(start);
+  if (backdrop) renderer->warmUpBackdrop();
   if (warmUp) renderer->warmUp(meshes);
   const double warmUpMs = msSince(start);
   engine::DrawList list;
