@@ -159,7 +159,6 @@ void GlRenderer::warmUp(const MeshLibrary& meshes) {
   overlayPass_.warmUp(frame_, textures, stats);
   gl::DeleteTextures(4, textures);
   environment_ = kept;
-  gl::Finish();
 }
 
 TextureId GlRenderer::createTexture(int width, int height, std::span<const uint8_t> rgba, const std::string& name) {

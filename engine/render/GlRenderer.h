@@ -103,10 +103,10 @@ class GlRenderer {
   /// Waits until the GPU has drawn everything queued (timing and benchmarks only).
   void finish() const;
 
-  /// Draws a few pixels in a corner of the framebuffer with each program built at start, in the
-  /// states and vertex layouts frames draw it with, and waits for them. A software driver
-  /// generates a program's code for its draw state at the first draw in it; this moves that
-  /// work to whichever thread calls it, and to when it calls it, instead of the first frame
+  /// Draws a few pixels in a corner of the framebuffer with each program (building those that
+  /// wait for their first use), in the states and vertex layouts frames draw it with. A software
+  /// driver generates a program's code for its draw state at the first draw in it; this moves
+  /// that work to whichever thread calls it, and to when it calls it, instead of the first frame
   /// that shows each kind of item. The frame after it clears the whole framebuffer, and nothing
   /// else that frames read changes. `meshes` is the library or a copy of it that holds its
   /// built-in shapes.
