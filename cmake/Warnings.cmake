@@ -60,12 +60,19 @@ function(snipdrop_compiled_targets dir out)
   set(${out} ${compiled} PARENT_SCOPE)
 endfunction()
 
+option(SNIPDROP_TEST_PCH "Test executables compile gtest.h once, as a precompiled header" ON)
+
 # Helper for module folders: adds sources to a layer target only when the file list is non-empty.
 function(snipdrop_test name)
   # snipdrop_test(<name> SOURCES ... LIBS ...)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main snipdrop_options)
+  # Parsing gtest.h is about two seconds of every test file's compile under the sanitizers: each
+  # test executable parses it once, into a precompiled header its files start from.
+  if(SNIPDROP_TEST_PCH)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  endif()
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "SNIPDROP_SOURCE_DIR=${CMAKE_SOURCE_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;ALSOFT_DRIVERS=null" TIMEOUT 600)
 endfunction()
