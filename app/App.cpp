@@ -11,7 +11,6 @@
 #include <future>
 #include <optional>
 #include <sstream>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
@@ -31,6 +30,7 @@
 #include "game/session/Menus.h"
 #include "engine/assets/FileText.h"
 #include "engine/assets/ResourceFolder.h"
+#include "engine/core/Aside.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/GraphicsSystem.h"
 #include "engine/input/ScriptedInput.h"
@@ -150,12 +150,7 @@ int run(const Options& options) {
     outbox.open(dataDir + "/outbox.db");
     return opened;
   };
-  std::future<std::unique_ptr<engine::SqlitePrefsStore>> stores;
-  try {
-    stores = std::async(window ? std::launch::async : std::launch::deferred, openStores);
-  } catch (const std::system_error&) {
-    stores = std::async(std::launch::deferred, openStores);
-  }
+  std::future<std::unique_ptr<engine::SqlitePrefsStore>> stores = engine::runAside(window, openStores);
 
   RuntimeConfig config;
   config.assetsDir = options.assetsDir;

@@ -19,8 +19,7 @@ const AlApi* AlApi::get() {
       return;
     }
 #define SNIPDROP_AL_RESOLVE(fn)                                                                             \
-  api.fn = reinterpret_cast<decltype(api.fn)>(library.symbol(#fn));                                         \
-  if (!api.fn) {                                                                                            \
+  if (!library.bind(api.fn, #fn)) {                                                                         \
     Log::error("AudioDevice: " + library.name() + " has no " #fn);                                          \
     return;                                                                                                 \
   }

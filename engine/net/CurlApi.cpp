@@ -18,8 +18,7 @@ const CurlApi* CurlApi::get() {
       return;
     }
 #define SNIPDROP_CURL_RESOLVE(fn)                                                                           \
-  api.fn = reinterpret_cast<decltype(api.fn)>(library.symbol(#fn));                                         \
-  if (!api.fn) {                                                                                            \
+  if (!library.bind(api.fn, #fn)) {                                                                         \
     Log::error("[HTTP] " + library.name() + " has no " #fn "; every request will fail");                    \
     return;                                                                                                 \
   }

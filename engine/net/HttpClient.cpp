@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <system_error>
 
+#include "engine/core/Aside.h"
 #include "engine/core/Log.h"
 #include "engine/net/CurlApi.h"
 
@@ -43,15 +43,9 @@ HttpClient::HttpClient(HttpSettings settings, CurlLoader loadCurl)
 bool HttpClient::ready() {
   if (multi_) return true;
   if (curlFailed_) return false;
-  if (!loading_.valid()) {
-    // libcurl and the libraries it links take a frame or more to load and bind: a helper does
-    // it, and requests wait queued meanwhile.
-    try {
-      loading_ = std::async(std::launch::async, loadCurl_);
-    } catch (const std::system_error&) {
-      loading_ = std::async(std::launch::deferred, loadCurl_);
-    }
-  }
+  // libcurl and the libraries it links take a frame or more to load and bind: a helper does it,
+  // and requests wait queued meanwhile.
+  if (!loading_.valid()) loading_ = runAside(true, loadCurl_);
   if (loading_.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return false;
   curl_ = loading_.get();
   if (curl_) multi_ = curl_->curl_multi_init();

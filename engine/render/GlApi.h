@@ -15,7 +15,7 @@
   X(CreateProgram) X(CreateShader) X(CullFace) X(DeleteBuffers) X(DeleteProgram)          \
   X(DeleteShader) X(DeleteTextures) X(DeleteVertexArrays) X(DepthFunc) X(DepthMask)       \
   X(Disable) X(DrawArrays) X(DrawArraysInstanced) X(DrawElements) X(Enable)               \
-  X(EnableVertexAttribArray) X(Finish) X(Flush) X(FrontFace) X(GenBuffers) X(GenTextures) \
+  X(EnableVertexAttribArray) X(Finish) X(FrontFace) X(GenBuffers) X(GenTextures)          \
   X(GenVertexArrays) X(GetError) X(GetIntegerv) X(GetProgramInfoLog) X(GetProgramiv)      \
   X(GetShaderInfoLog) X(GetShaderiv) X(GetString) X(GetUniformLocation) X(LinkProgram)    \
   X(PixelStorei) X(ReadBuffer) X(ReadPixels) X(ShaderSource) X(TexImage2D)                \

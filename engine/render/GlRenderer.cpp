@@ -111,13 +111,15 @@ void GlRenderer::drawPasses(const DrawList& list, const Camera& camera, const Ca
   decalPass_.draw(list, frame_, true, stats);
 }
 
-void GlRenderer::warmUpBackdrop() {
-  const DrawList nothing;
+void GlRenderer::drawPassesInCorner(const DrawList& list, FrameStats& stats) {
   const Camera camera = Camera::lookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 0.7f, 1.0f, 0.3f, 100.0f);
   constexpr glm::ivec2 kCorner{8, 8};
+  drawPasses(list, camera, CanvasRect{{0, 0}, kCorner}, kCorner, glm::vec3(0.0f), stats);
+}
+
+void GlRenderer::warmUpBackdrop() {
   FrameStats stats;
-  drawPasses(nothing, camera, CanvasRect{{0, 0}, kCorner}, kCorner, glm::vec3(0.0f), stats);
-  gl::Flush();
+  drawPassesInCorner(DrawList(), stats);
 }
 
 void GlRenderer::warmUp(const MeshLibrary& meshes) {
@@ -145,10 +147,8 @@ void GlRenderer::warmUp(const MeshLibrary& meshes) {
 
   const Environment kept = environment_;
   if (!(environment_.dropShadowStrength > 0.0f)) environment_.dropShadowStrength = 0.5f;
-  const Camera camera = Camera::lookAt({0, 0, 10}, {0, 0, 0}, {0, 1, 0}, 0.7f, 1.0f, 0.3f, 100.0f);
-  constexpr glm::ivec2 kCorner{8, 8};
   FrameStats stats;
-  drawPasses(list, camera, CanvasRect{{0, 0}, kCorner}, kCorner, glm::vec3(0.0f), stats);
+  drawPassesInCorner(list, stats);
   // Texts and images are RGBA8 textures. A text's is the text's own size, and the driver makes
   // separate code for sides that are powers of two: one of each pairing, the first for images
   // (the sprites' sides are no powers of two).

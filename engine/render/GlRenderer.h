@@ -128,6 +128,8 @@ class GlRenderer {
   /// render() after the meshes are uploaded: the passes into `canvas` of the framebuffer.
   void drawPasses(const DrawList& list, const Camera& camera, const CanvasRect& canvas, glm::ivec2 framebuffer,
                   glm::vec3 barColor, FrameStats& stats);
+  /// The warm-ups' drawPasses(): `list` into an 8 by 8 pixel corner, seen from a fixed camera.
+  void drawPassesInCorner(const DrawList& list, FrameStats& stats);
 
   const MeshLibrary& meshes_;
   MeshId cube_;  ///< the library's box, whose shadows are drawn apart
